@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "cl/angle.h"
+#include "cl/geometry.h"
+#include "cl/graphic_context.h"
+#include "cl/origin.h"
+#include "cl/pixel_buffer.h"
+#include "cl/string.h"
+
+class CL_ResourceManager;
+
+// How many contour points an outline keeps: raw keeps every pixel corner,
+// the others allow a drift of 1, 1.5, 2 and 3 pixels.
+enum CL_OutlineAccuracy {
+    accuracy_raw = 0,
+    accuracy_high = 1,
+    accuracy_medium = 2,
+    accuracy_low = 3,
+    accuracy_poor = 4
+};
+
+// The outline of the solid pixels of an image, for collision tests
+// (a shared handle; default: empty, collides with nothing).
+class CL_CollisionOutline {
+public:
+    CL_CollisionOutline() = default;
+    // From an image file; throws CL_Exception naming the file.
+    CL_CollisionOutline(const CL_String8& filename, int alpha_limit = 128,
+                        CL_OutlineAccuracy accuracy = accuracy_medium, bool get_insides = true);
+    // From pixels in memory: solid where alpha >= alpha_limit.
+    CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit = 128,
+                        CL_OutlineAccuracy accuracy = accuracy_medium, bool get_insides = true);
+
+    // Places the outline's origin (absolute).
+    void set_translation(float x, float y);
+    // Which point of the image the translation names, plus an offset.
+    void set_alignment(CL_Origin origin, float x = 0, float y = 0);
+    // Turns the outline about its rotation hotspot (absolute, clockwise).
+    void set_angle(const CL_Angle& angle);
+    void set_rotation_hotspot(CL_Origin origin, float x = 0, float y = 0);
+    CL_Pointf get_translation() const;
+    CL_Angle get_angle() const;
+
+    // True when a segment of this outline crosses a segment of other's, both
+    // where they stand now. An outline wholly inside the other does not count.
+    bool collide(const CL_CollisionOutline& other, bool remove_old_collision_info = true);
+
+    // The contours as built, in image coordinates, before any transform.
+    const std::vector<std::vector<CL_Pointf>>& get_contours() const;
+    // The contours where they stand now (translated, aligned and turned).
+    std::vector<std::vector<CL_Pointf>> get_transformed_contours() const;
+    int get_width() const;
+    int get_height() const;
+    bool is_null() const { return !impl; }
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};
+
+class CL_CollidableSprite {
+public:
+    // One outline per frame of the sprite resource, in frame order, each from
+    // its frame's pixels (frame offsets and alignment not applied, holes
+    // traced). Throws CL_Exception like CL_Sprite's construction.
+    static std::vector<CL_CollisionOutline> create_collision_outlines(
+        CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources,
+        int alpha_limit = 128, CL_OutlineAccuracy accuracy = accuracy_medium);
+};

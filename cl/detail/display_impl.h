@@ -1,0 +1,35 @@
+#pragma once
+// Layer-internal: what the display handles hold. Included only by cl/*.cpp.
+#include <SDL.h>
+
+#include <array>
+
+#include "cl/graphic_context.h"
+#include "cl/pixel_buffer.h"
+#include "cl/texture.h"
+
+struct CL_GraphicContext::Impl {
+    SDL_Window* window = nullptr;     // not owned: the window's Impl owns it
+    SDL_Renderer* renderer = nullptr; // not owned
+    int width = 0;
+    int height = 0;
+    std::array<CL_Texture, 4> bound;  // texture units
+};
+
+struct CL_Texture::Impl {
+    ~Impl()
+    {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+    SDL_Texture* texture = nullptr; // owned; blend mode BLEND
+    int width = 0;
+    int height = 0;
+};
+
+namespace cl_detail {
+// Uploads an image as a texture on the graphic context's renderer; throws
+// CL_Exception naming what failed and SDL's reason.
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
+// The renderer of a graphic context; throws CL_Exception for an empty handle.
+SDL_Renderer* renderer_of(const CL_GraphicContext& gc);
+} // namespace cl_detail

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+class CL_Texture;
+
+// The drawing target of a window (a shared handle; default: empty).
+class CL_GraphicContext {
+public:
+    CL_GraphicContext() = default;
+    // Width and height of the target in pixels; 0 for an empty handle.
+    int get_width() const;
+    int get_height() const;
+    // Binds texture to a unit for CL_Draw::texture; throws CL_Exception on an empty handle.
+    void set_texture(int unit, const CL_Texture& texture);
+    // Unbinds a unit.
+    void reset_texture(int unit);
+    bool is_null() const { return !impl; }
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};

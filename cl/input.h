@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+
+#include "cl/geometry.h"
+#include "cl/signals.h"
+
+// One input event as the signals deliver it.
+struct CL_InputEvent {
+    enum Type { no_key, pressed, released, doubleclick, pointer_moved };
+    Type type = no_key;
+    // The key code (CL_KEY_...) or mouse button (CL_MOUSE_...).
+    int id = 0;
+    // 0 for a fresh press, 1 and up for the keyboard's auto-repeats.
+    int repeat_count = 0;
+    // The pointer position in window pixels (mouse events).
+    CL_Point mouse_pos;
+    bool alt = false, shift = false, ctrl = false;
+};
+
+// The state of the input context when an event fired; carries nothing the game reads.
+struct CL_InputState {};
+
+using CL_InputSignal = CL_Signal_v2<const CL_InputEvent&, const CL_InputState&>;
+
+// A keyboard or mouse of a window: key state and event signals.
+class CL_InputDevice {
+public:
+    CL_InputDevice();
+
+    // True while the key or button is down and the window has keyboard focus,
+    // as of the last event handled by CL_KeepAlive::process.
+    bool get_keycode(int keycode) const;
+
+    CL_InputSignal& sig_key_down();
+    CL_InputSignal& sig_key_up();
+    CL_InputSignal& sig_key_dblclk();
+    CL_InputSignal& sig_pointer_move();
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};
+
+// The input devices of one window.
+class CL_InputContext {
+public:
+    CL_InputContext();
+    // The keyboard; every index gives the one keyboard.
+    CL_InputDevice& get_keyboard(int index = 0);
+    // The mouse; every index gives the one mouse.
+    CL_InputDevice& get_mouse(int index = 0);
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};

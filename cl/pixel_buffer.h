@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "cl/geometry.h"
+#include "cl/string.h"
+
+// An image in memory: RGBA, 8 bits a channel, straight alpha, rows packed
+// (bytes r, g, b, a per pixel). A shared handle; default: empty.
+class CL_PixelBuffer {
+public:
+    CL_PixelBuffer() = default;
+    // A new image, every pixel transparent black.
+    CL_PixelBuffer(int width, int height);
+    // Decodes a png, jpg or jpeg file (by extension); throws CL_Exception
+    // naming the file when it is missing, unreadable, truncated or of another type.
+    explicit CL_PixelBuffer(const CL_String8& filename);
+
+    int get_width() const;
+    int get_height() const;
+    // Bytes per row (width * 4).
+    int get_pitch() const { return get_width() * 4; }
+    uint8_t* get_data();
+    const uint8_t* get_data() const;
+    // The alpha of pixel (x, y); the point must lie inside.
+    uint8_t get_alpha(int x, int y) const { return get_data()[(y * get_width() + x) * 4 + 3]; }
+    // A new image holding a copy of rect; throws CL_Exception when rect is not inside.
+    CL_PixelBuffer copy(const CL_Rect& rect) const;
+    bool is_null() const { return !impl; }
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include "cl/string.h"
+
+class CL_ResourceManager;
+class CL_SoundOutput;
+
+// One playback of a sound buffer.
+class CL_SoundBuffer_Session {
+public:
+    CL_SoundBuffer_Session() = default;
+    // Starts (or restarts) playing; plays to its end even when the handle is dropped.
+    void play();
+    void stop();
+    bool is_playing() const;
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};
+
+// A sound sample (a shared handle; default: empty).
+class CL_SoundBuffer {
+public:
+    CL_SoundBuffer() = default;
+    // From the sample resource id; throws CL_Exception naming the id or file.
+    CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager* resources);
+    // Linear volume, clamped to 0..1, for sessions made after it.
+    void set_volume(float volume);
+    float get_volume() const;
+    // A session on the current output (or the given one) that does not play yet.
+    // Throws CL_Exception when there is no sound output.
+    CL_SoundBuffer_Session prepare(bool looping = false, CL_SoundOutput* output = nullptr);
+    // A session that plays at once.
+    CL_SoundBuffer_Session play(bool looping = false, CL_SoundOutput* output = nullptr);
+    bool is_null() const { return !impl; }
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};

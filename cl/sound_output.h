@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+// The sound output; only one may exist at a time, and it is the current one.
+// A shared handle; default: empty.
+class CL_SoundOutput {
+public:
+    CL_SoundOutput() = default;
+    // Opens the output; throws CL_Exception naming SDL's reason (no device, a
+    // second output).
+    CL_SoundOutput(int mixing_frequency, int latency_ms = 50);
+    int get_mixing_frequency() const;
+    // The device buffer's length in milliseconds.
+    int get_buffer_ms() const;
+    bool is_null() const { return !impl; }
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};

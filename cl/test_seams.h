@@ -1,0 +1,42 @@
+#pragma once
+// Hooks for tests and benchmarks only: the game never calls these.
+#include <cstdint>
+#include <functional>
+
+#include "cl/display_window.h"
+#include "cl/pixel_buffer.h"
+#include "cl/string.h"
+
+namespace cl_test {
+
+// Switches CL_System::get_time to a manual clock starting at start_ms; flip
+// pacing and CL_System::sleep then advance that clock instead of sleeping.
+void use_manual_clock(uint64_t start_ms);
+// Back to the real clock.
+void use_real_clock();
+// Moves the manual clock forward.
+void advance_clock(uint64_t ms);
+
+// Runs hook at the end of every flip (after presenting and pacing); an empty
+// function removes it.
+void set_flip_hook(std::function<void()> hook);
+
+// Queues an event for the current window as if the window system sent it; it
+// is handled by the next CL_KeepAlive::process. Keys are CL_KEY_ codes.
+void inject_key_down(int key, bool repeat = false);
+void inject_key_up(int key);
+void inject_mouse_down(int button, int x, int y);
+void inject_mouse_up(int button, int x, int y);
+void inject_mouse_move(int x, int y);
+void inject_focus(bool gained);
+void inject_window_close();
+
+// The picture of the window as last presented (or drawn since).
+CL_PixelBuffer read_pixels(CL_DisplayWindow& window);
+// Writes an image as a PNG file; throws CL_Exception naming the file.
+void save_png(const CL_PixelBuffer& image, const CL_String8& filename);
+
+// How many sound sessions have started playing since the program began.
+int sound_play_count();
+
+} // namespace cl_test

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+
+#include "cl/graphic_context.h"
+#include "cl/pixel_buffer.h"
+#include "cl/string.h"
+
+class CL_ResourceManager;
+
+// An image ready for drawing (a shared handle; default: empty).
+class CL_Texture {
+public:
+    CL_Texture() = default;
+    // From the texture resource id; throws CL_Exception naming the id or file.
+    CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources);
+    // From an image file; throws CL_Exception naming the file.
+    CL_Texture(CL_GraphicContext& gc, const CL_String8& filename);
+    // From pixels in memory.
+    CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
+
+    int get_width() const;
+    int get_height() const;
+    bool is_null() const { return !impl; }
+
+    // Layer-internal state.
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Shared helpers for the tests.
+#include <string>
+
+// The repository's root folder.
+std::string source_dir();
+// A path below tests/data.
+std::string test_data(const std::string& relative);
+// A path below data/ (the game's own data).
+std::string game_data(const std::string& relative);
+// A fresh empty folder for a test's output files.
+std::string temp_dir(const std::string& name);
