@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-apps libx11-dev imagemagick
 )
 
 missing=()

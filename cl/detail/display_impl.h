@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <memory>
 
 #include "cl/graphic_context.h"
 #include "cl/pixel_buffer.h"
@@ -14,14 +15,19 @@ struct CL_GraphicContext::Impl {
     int width = 0;
     int height = 0;
     std::array<CL_Texture, 4> bound;  // texture units
+    // Lives exactly as long as the renderer; textures watch it so that none
+    // is destroyed twice once the window (and with it the renderer) is gone.
+    std::shared_ptr<char> renderer_life;
 };
 
 struct CL_Texture::Impl {
     ~Impl()
     {
-        if (texture) SDL_DestroyTexture(texture);
+        // A renderer frees its textures itself when it goes first.
+        if (texture && !renderer_life.expired()) SDL_DestroyTexture(texture);
     }
-    SDL_Texture* texture = nullptr; // owned; blend mode BLEND
+    SDL_Texture* texture = nullptr; // owned while renderer_life lives; blend mode BLEND
+    std::weak_ptr<char> renderer_life;
     int width = 0;
     int height = 0;
 };

@@ -1,0 +1,112 @@
+#pragma once
+// Layer-internal: the parsed resource document, its image cache and the
+// description of sprite resources. Included only by cl/*.cpp.
+#include <SDL.h>
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "cl/geometry.h"
+#include "cl/origin.h"
+#include "cl/pixel_buffer.h"
+#include "cl/resource_manager.h"
+#include "cl/texture.h"
+
+namespace cl_detail {
+// An image file uploaded for one renderer, shared by everything drawn from it.
+struct UploadedImage {
+    UploadedImage() = default;
+    UploadedImage(const UploadedImage&) = delete;
+    UploadedImage& operator=(const UploadedImage&) = delete;
+    ~UploadedImage()
+    {
+        if (rle) SDL_FreeSurface(rle);
+    }
+    CL_Texture texture;
+    // Every pixel has alpha 255.
+    bool opaque = false;
+    // For the software renderer: the same pixels as a run-length encoded
+    // surface, which blits transparent runs without touching them.
+    SDL_Surface* rle = nullptr;
+};
+} // namespace cl_detail
+
+struct CL_ResourceManager::Impl {
+    // One resource of the document: its id, its kind and its element.
+    struct Resource {
+        std::string id;
+        std::string type;
+        pugi::xml_node node;
+    };
+
+    std::string filename;  // the document as named by the caller
+    std::string base_path; // its folder ("." for a bare file name)
+    pugi::xml_document doc;
+    std::vector<Resource> resources; // in document order, one per id
+    std::unordered_map<std::string, size_t> by_id;
+    // Decoded images by resolved path, so that each file is decoded once.
+    std::map<std::string, CL_PixelBuffer> images;
+    // Uploaded images by (renderer, resolved path); weak so that an upload
+    // lives only as long as something draws with it.
+    std::map<std::pair<const void*, std::string>, std::weak_ptr<cl_detail::UploadedImage>> uploads;
+};
+
+namespace cl_detail {
+
+// How a non-looping sprite shows itself once finished.
+enum class OnFinish { blank, last_frame, first_frame };
+
+// One frame of a sprite resource: a rectangle of an image file.
+struct FrameDesc {
+    std::string file; // resolved path
+    CL_Rect rect;
+    int delay = 60;
+    CL_Point offset;
+};
+
+// Everything a sprite resource says.
+struct SpriteDesc {
+    std::vector<FrameDesc> frames;
+    bool loop = true;
+    bool pingpong = false;
+    bool backward = false;
+    OnFinish on_finish = OnFinish::blank;
+    CL_Origin translation_origin = origin_top_left;
+    CL_Point translation_offset;
+    CL_Origin rotation_origin = origin_center;
+    CL_Point rotation_offset;
+};
+
+// Parses a resource document held in memory; name is used in messages and
+// base_path resolves file names. Throws CL_Exception like the file constructor.
+CL_ResourceManager load_resource_document(const std::string& text, const std::string& name,
+                                          const std::string& base_path);
+// The resource with this id, which must be of this kind; throws CL_Exception
+// "Resource not found: <id>" or "Resource '<id>' is not of type '<kind>'".
+const CL_ResourceManager::Impl::Resource& find_resource(const CL_ResourceManager* resources,
+                                                        const std::string& id, const std::string& kind);
+// A file name of the document as a path to open: relative names are taken
+// from the document's folder.
+std::string resolve_path(const CL_ResourceManager::Impl& impl, const std::string& file);
+// The required attribute of a resource element; throws CL_Exception naming
+// the document, the id and the attribute when it is missing or empty.
+std::string required_attribute(const CL_ResourceManager::Impl& impl, const std::string& id,
+                               pugi::xml_node node, const char* name);
+// The decoded image file, decoded at most once per manager; throws
+// CL_Exception naming the file.
+CL_PixelBuffer cached_image(CL_ResourceManager::Impl& impl, const std::string& path);
+// The image file uploaded for the graphic context's renderer, shared with
+// every earlier upload of the same file that is still in use; throws
+// CL_Exception naming the file or the SDL call that failed.
+std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceManager::Impl& impl,
+                                            const std::string& path);
+// The description of a sprite resource with its frames checked against their
+// images; throws CL_Exception naming the id or the file.
+SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id);
+
+} // namespace cl_detail

@@ -1,0 +1,63 @@
+#pragma once
+// Layer-internal: the window, its input devices, the clock and the event
+// dispatch. Included only by cl/*.cpp.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+#include "cl/display_window.h"
+#include "cl/input.h"
+
+struct CL_InputDevice::Impl {
+    CL_InputSignal key_down, key_up, key_dblclk, pointer_move;
+    // Codes currently down, as of the last event handled.
+    std::unordered_set<int> down;
+    // Whether the owning window has the keyboard focus (shared by its devices).
+    std::shared_ptr<bool> focus = std::make_shared<bool>(false);
+};
+
+struct CL_InputContext::Impl {
+    CL_InputDevice keyboard;
+    CL_InputDevice mouse;
+};
+
+struct CL_DisplayWindow::Impl {
+    ~Impl();
+    SDL_Window* window = nullptr;     // owned
+    SDL_Renderer* renderer = nullptr; // owned
+    Uint32 id = 0;
+    int refresh_rate = 100;
+    CL_GraphicContext gc;
+    CL_InputContext ic;
+    CL_Signal_v0 close;
+    std::shared_ptr<bool> focus = std::make_shared<bool>(false);
+    // Flip pacing: whether a paced flip has happened, and when.
+    bool paced = false;
+    uint64_t last_paced = 0;
+    // Mouse double clicks: the button and time of the last single press.
+    int last_press_button = 0;
+    uint64_t last_press_time = 0;
+};
+
+namespace cl_detail {
+// The window that events and injections go to (the one made last), or null.
+std::shared_ptr<CL_DisplayWindow::Impl> current_window();
+void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window);
+
+// The hook that runs at the end of every flip.
+std::function<void()>& flip_hook();
+// Manual clock for tests: on, and its time.
+void set_manual_clock(bool on, uint64_t start_ms);
+void advance_manual_clock(uint64_t ms);
+
+// X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.
+int keysym_from_sdl(SDL_Keycode key);
+// SDL key code for a CL_KEY_ code, SDLK_UNKNOWN for one the layer does not know.
+SDL_Keycode sdl_from_keysym(int key);
+
+// Handles one SDL event: updates the key tables and focus flag, then fires signals.
+void dispatch_event(const SDL_Event& event);
+} // namespace cl_detail

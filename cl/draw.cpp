@@ -1,0 +1,26 @@
+#include "cl/draw.h"
+
+#include <cmath>
+
+#include "cl/detail/display_impl.h"
+#include "cl/detail/sdl_error.h"
+
+namespace {
+Uint8 channel(float v) { return Uint8(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); }
+} // namespace
+
+void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colorf& color,
+                      const CL_Rectf& texture_rect)
+{
+    SDL_Renderer* renderer = cl_detail::renderer_of(gc);
+    const CL_Texture& bound = gc.impl->bound[0];
+    if (bound.is_null()) throw CL_Exception("CL_Draw::texture: no texture bound to unit 0");
+    SDL_Texture* texture = bound.impl->texture;
+    const float w = float(bound.impl->width), h = float(bound.impl->height);
+    const SDL_Rect src{int(std::lround(texture_rect.left * w)), int(std::lround(texture_rect.top * h)),
+                       int(std::lround(texture_rect.get_width() * w)), int(std::lround(texture_rect.get_height() * h))};
+    const SDL_FRect dst{rect.left, rect.top, rect.get_width(), rect.get_height()};
+    if (SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b)) ||
+        SDL_SetTextureAlphaMod(texture, channel(color.a)) || SDL_RenderCopyF(renderer, texture, &src, &dst))
+        cl_detail::throw_sdl_error("CL_Draw::texture: SDL_RenderCopyF failed");
+}

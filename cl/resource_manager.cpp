@@ -1,0 +1,195 @@
+#include "cl/resource_manager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "cl/detail/resource_impl.h"
+#include "cl/exception.h"
+
+namespace {
+
+using Impl = CL_ResourceManager::Impl;
+
+std::string read_file(const std::string& filename)
+{
+    FILE* f = std::fopen(filename.c_str(), "rb");
+    if (!f) throw CL_Exception("Unable to open resource document " + filename + ": " + std::strerror(errno));
+    std::string text;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    const bool failed = std::ferror(f);
+    const int err = errno;
+    std::fclose(f);
+    if (failed) throw CL_Exception("Unable to read resource document " + filename + ": " + std::strerror(err));
+    return text;
+}
+
+// Line and column (both from 1) of a byte offset into text.
+std::pair<long, long> line_and_column(const std::string& text, std::ptrdiff_t offset)
+{
+    long line = 1, column = 1;
+    const auto end = std::min<size_t>(static_cast<size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+void add_resource(Impl& impl, std::string id, const std::string& element, pugi::xml_node node)
+{
+    auto found = impl.by_id.find(id);
+    if (found != impl.by_id.end()) {
+        // The later definition wins; the id keeps its first place.
+        impl.resources[found->second] = {std::move(id), element, node};
+    } else {
+        impl.by_id.emplace(id, impl.resources.size());
+        impl.resources.push_back({std::move(id), element, node});
+    }
+}
+
+// Walks the tree in document order without recursion, so that a document of
+// deeply nested sections cannot exhaust the stack.
+void collect(Impl& impl, pugi::xml_node root)
+{
+    std::vector<std::string> prefixes{""};
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        bool entered = false;
+        if (node.type() == pugi::node_element) {
+            const std::string element = node.name();
+            const pugi::xml_attribute name = node.attribute("name");
+            if (element == "section") {
+                if (!name || !*name.value())
+                    throw CL_Exception(impl.filename + ": <section> without a name inside '" + prefixes.back() + "'");
+                if (node.first_child()) {
+                    prefixes.push_back(prefixes.back() + name.value() + "/");
+                    node = node.first_child();
+                    entered = true;
+                }
+            } else if (name) {
+                if (!*name.value())
+                    throw CL_Exception(impl.filename + ": <" + element + "> with an empty name inside '" +
+                                       prefixes.back() + "'");
+                add_resource(impl, prefixes.back() + name.value(), element, node);
+            }
+        }
+        if (entered) continue;
+        while (!node.next_sibling() && node.parent() != root) {
+            node = node.parent();
+            prefixes.pop_back();
+        }
+        node = node.next_sibling();
+    }
+}
+
+const Impl& checked(const CL_ResourceManager& manager)
+{
+    if (!manager.impl) throw CL_Exception("The resource manager is empty (no document loaded)");
+    return *manager.impl;
+}
+
+} // namespace
+
+namespace cl_detail {
+
+CL_ResourceManager load_resource_document(const std::string& text, const std::string& name,
+                                          const std::string& base_path)
+{
+    auto impl = std::make_shared<Impl>();
+    impl->filename = name;
+    impl->base_path = base_path.empty() ? "." : base_path;
+    const pugi::xml_parse_result parsed =
+        impl->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!parsed) {
+        const auto [line, column] = line_and_column(text, parsed.offset);
+        throw CL_Exception(name + ": XML parse error at line " + std::to_string(line) + ", column " +
+                           std::to_string(column) + " (offset " + std::to_string(parsed.offset) +
+                           "): " + parsed.description());
+    }
+    const pugi::xml_node root = impl->doc.document_element();
+    if (!root || std::strcmp(root.name(), "resources") != 0)
+        throw CL_Exception("XML document is not a ClanLib resources document. (" + name + ")");
+    collect(*impl, root);
+    CL_ResourceManager manager;
+    manager.impl = std::move(impl);
+    return manager;
+}
+
+const Impl::Resource& find_resource(const CL_ResourceManager* resources, const std::string& id,
+                                    const std::string& kind)
+{
+    if (!resources || !resources->impl) throw CL_Exception("Resource not found: " + id + " (no resource document)");
+    const Impl& impl = *resources->impl;
+    auto found = impl.by_id.find(id);
+    if (found == impl.by_id.end()) throw CL_Exception("Resource not found: " + id);
+    const Impl::Resource& resource = impl.resources[found->second];
+    if (resource.type != kind) throw CL_Exception("Resource '" + id + "' is not of type '" + kind + "'");
+    return resource;
+}
+
+std::string resolve_path(const Impl& impl, const std::string& file)
+{
+    const std::filesystem::path path(file);
+    if (path.is_absolute()) return path.lexically_normal().string();
+    return (std::filesystem::path(impl.base_path) / path).lexically_normal().string();
+}
+
+std::string required_attribute(const Impl& impl, const std::string& id, pugi::xml_node node, const char* name)
+{
+    const pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute || !*attribute.value())
+        throw CL_Exception(impl.filename + ": resource '" + id + "': <" + node.name() + "> has no '" + name +
+                           "' attribute");
+    return attribute.value();
+}
+
+CL_PixelBuffer cached_image(Impl& impl, const std::string& path)
+{
+    auto found = impl.images.find(path);
+    if (found != impl.images.end()) return found->second;
+    CL_PixelBuffer image(path);
+    impl.images.emplace(path, image);
+    return image;
+}
+
+} // namespace cl_detail
+
+CL_ResourceManager::CL_ResourceManager(const CL_String8& filename)
+{
+    const std::string text = read_file(filename);
+    const std::string base = std::filesystem::path(filename).parent_path().string();
+    *this = cl_detail::load_resource_document(text, filename, base);
+}
+
+bool CL_ResourceManager::resource_exists(const CL_String8& id) const
+{
+    return impl && impl->by_id.count(id) != 0;
+}
+
+CL_String8 CL_ResourceManager::get_resource_type(const CL_String8& id) const
+{
+    if (!impl) throw CL_Exception("Resource not found: " + id);
+    auto found = impl->by_id.find(id);
+    if (found == impl->by_id.end()) throw CL_Exception("Resource not found: " + id);
+    return impl->resources[found->second].type;
+}
+
+std::vector<CL_String8> CL_ResourceManager::get_resource_names() const
+{
+    std::vector<CL_String8> names;
+    if (!impl) return names;
+    names.reserve(impl->resources.size());
+    for (const auto& resource : impl->resources) names.push_back(resource.id);
+    return names;
+}
+
+CL_String8 CL_ResourceManager::get_base_path() const { return checked(*this).base_path; }

@@ -1,0 +1,173 @@
+#include "cl/sound_buffer.h"
+
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "cl/detail/resource_impl.h"
+#include "cl/detail/sdl_error.h"
+#include "cl/detail/sound_impl.h"
+#include "cl/exception.h"
+#include "cl/resource_manager.h"
+#include "cl/test_seams.h"
+
+namespace {
+
+std::atomic<int> started_sessions{0};
+
+// What each mixer channel is playing, kept on the main thread: the chunk
+// stays alive until the channel is found idle here, so that no chunk is ever
+// freed from the mixer's own thread or while it plays.
+struct Channel {
+    std::shared_ptr<Mix_Chunk> chunk;
+    uint64_t session = 0;
+};
+std::vector<Channel> channels;
+uint64_t next_session = 1;
+
+void free_chunk(Mix_Chunk* chunk)
+{
+    // Halts any channel still playing it; safe after the output closed too.
+    Mix_FreeChunk(chunk);
+}
+
+void reap_idle_channels()
+{
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (channels[i].chunk && !Mix_Playing(int(i))) channels[i] = Channel{};
+}
+
+// A channel that plays nothing, making more when all are busy.
+int free_channel()
+{
+    const int count = Mix_AllocateChannels(-1);
+    if (channels.size() < size_t(count)) channels.resize(size_t(count));
+    reap_idle_channels();
+    for (int i = 0; i < count; ++i)
+        if (!Mix_Playing(i)) return i;
+    const int grown = Mix_AllocateChannels(count > 0 ? count * 2 : 8);
+    if (grown <= count) cl_detail::throw_sdl_error("CL_SoundBuffer: Mix_AllocateChannels failed");
+    channels.resize(size_t(grown));
+    return count;
+}
+
+} // namespace
+
+struct CL_SoundBuffer::Impl {
+    std::string file;
+    std::shared_ptr<Mix_Chunk> chunk;
+    float volume = 1.0f;
+};
+
+struct CL_SoundBuffer_Session::Impl {
+    std::shared_ptr<Mix_Chunk> chunk;
+    std::string file;
+    float volume = 1.0f;
+    bool looping = false;
+    uint64_t id = 0;
+    int channel = -1; // while it was last started
+};
+
+namespace {
+
+std::shared_ptr<Mix_Chunk> load_chunk(const std::string& path)
+{
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) cl_detail::throw_sdl_error("Unable to load sound sample " + path);
+    return std::shared_ptr<Mix_Chunk>(chunk, free_chunk);
+}
+
+bool owns_channel(const CL_SoundBuffer_Session::Impl& session)
+{
+    return session.channel >= 0 && size_t(session.channel) < channels.size() &&
+           channels[size_t(session.channel)].session == session.id;
+}
+
+} // namespace
+
+CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager* resources)
+{
+    const auto& resource = cl_detail::find_resource(resources, resource_id, "sample");
+    auto buffer = std::make_shared<Impl>();
+    buffer->file = cl_detail::resolve_path(
+        *resources->impl, cl_detail::required_attribute(*resources->impl, resource_id, resource.node, "file"));
+    // The mixer converts samples to the output's format, so decoding waits
+    // for an output when none is open; the file must exist either way.
+    if (cl_detail::sound_output_open()) {
+        buffer->chunk = load_chunk(buffer->file);
+    } else {
+        SDL_RWops* rw = SDL_RWFromFile(buffer->file.c_str(), "rb");
+        if (!rw) cl_detail::throw_sdl_error("Unable to open sound sample " + buffer->file);
+        SDL_RWclose(rw);
+    }
+    impl = std::move(buffer);
+}
+
+void CL_SoundBuffer::set_volume(float volume)
+{
+    if (!impl) throw CL_Exception("CL_SoundBuffer::set_volume: the sound buffer is empty");
+    impl->volume = volume > 0 ? (volume < 1 ? volume : 1.0f) : 0.0f;
+}
+
+float CL_SoundBuffer::get_volume() const { return impl ? impl->volume : 0.0f; }
+
+CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
+{
+    if (!impl) throw CL_Exception("CL_SoundBuffer::prepare: the sound buffer is empty");
+    if (!cl_detail::sound_output_open())
+        throw CL_Exception("CL_SoundBuffer: no sound output is open to play " + impl->file);
+    if (!impl->chunk) impl->chunk = load_chunk(impl->file);
+    CL_SoundBuffer_Session session;
+    session.impl = std::make_shared<CL_SoundBuffer_Session::Impl>();
+    session.impl->chunk = impl->chunk;
+    session.impl->file = impl->file;
+    session.impl->volume = impl->volume;
+    session.impl->looping = looping;
+    session.impl->id = next_session++;
+    return session;
+}
+
+CL_SoundBuffer_Session CL_SoundBuffer::play(bool looping, CL_SoundOutput* output)
+{
+    CL_SoundBuffer_Session session = prepare(looping, output);
+    session.play();
+    return session;
+}
+
+void CL_SoundBuffer_Session::play()
+{
+    if (!impl) throw CL_Exception("CL_SoundBuffer_Session::play: the session is empty");
+    if (!cl_detail::sound_output_open() || !impl->chunk)
+        throw CL_Exception("CL_SoundBuffer_Session: no sound output is open to play " + impl->file);
+    if (owns_channel(*impl)) Mix_HaltChannel(impl->channel);
+    const int channel = free_channel();
+    Mix_Volume(channel, int(std::lround(impl->volume * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(channel, impl->chunk.get(), impl->looping ? -1 : 0) < 0)
+        cl_detail::throw_sdl_error("CL_SoundBuffer_Session: Mix_PlayChannel(" + impl->file + ") failed");
+    channels[size_t(channel)] = Channel{impl->chunk, impl->id};
+    impl->channel = channel;
+    ++started_sessions;
+}
+
+void CL_SoundBuffer_Session::stop()
+{
+    if (impl && owns_channel(*impl) && cl_detail::sound_output_open()) Mix_HaltChannel(impl->channel);
+}
+
+bool CL_SoundBuffer_Session::is_playing() const
+{
+    return impl && owns_channel(*impl) && cl_detail::sound_output_open() && Mix_Playing(impl->channel);
+}
+
+namespace cl_detail {
+void release_sound_sessions()
+{
+    if (sound_output_open()) Mix_HaltChannel(-1);
+    channels.clear();
+}
+} // namespace cl_detail
+
+int cl_test::sound_play_count() { return started_sessions.load(); }

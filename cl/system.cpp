@@ -1,0 +1,194 @@
+#include "cl/system.h"
+
+#include <chrono>
+#include <thread>
+
+#include "cl/detail/window_impl.h"
+#include "cl/keys.h"
+
+namespace {
+bool manual_clock = false;
+uint64_t manual_now = 0;
+std::weak_ptr<CL_DisplayWindow::Impl> current;
+std::function<void()> hook;
+
+struct KeyPair {
+    SDL_Keycode sdl;
+    int keysym;
+};
+// Keys whose X11 keysym differs from SDL's code; printable ASCII is the same in both.
+constexpr KeyPair named_keys[] = {
+    {SDLK_BACKSPACE, CL_KEY_BACKSPACE}, {SDLK_TAB, CL_KEY_TAB},     {SDLK_RETURN, CL_KEY_ENTER},
+    {SDLK_ESCAPE, CL_KEY_ESCAPE},       {SDLK_LEFT, CL_KEY_LEFT},   {SDLK_UP, CL_KEY_UP},
+    {SDLK_RIGHT, CL_KEY_RIGHT},         {SDLK_DOWN, CL_KEY_DOWN},   {SDLK_LSHIFT, CL_KEY_SHIFT},
+    {SDLK_RSHIFT, 0xFFE2},              {SDLK_LCTRL, CL_KEY_CONTROL}, {SDLK_RCTRL, 0xFFE4},
+    {SDLK_LALT, CL_KEY_ALT},            {SDLK_RALT, 0xFFEA},
+};
+
+CL_InputEvent key_event(const SDL_KeyboardEvent& key, int keysym, CL_InputEvent::Type type, int repeat_count)
+{
+    CL_InputEvent e;
+    e.type = type;
+    e.id = keysym;
+    e.repeat_count = repeat_count;
+    e.shift = key.keysym.mod & KMOD_SHIFT;
+    e.ctrl = key.keysym.mod & KMOD_CTRL;
+    e.alt = key.keysym.mod & KMOD_ALT;
+    return e;
+}
+
+CL_InputEvent mouse_event(CL_InputEvent::Type type, int id, int x, int y)
+{
+    CL_InputEvent e;
+    e.type = type;
+    e.id = id;
+    e.mouse_pos = CL_Point(x, y);
+    const SDL_Keymod mod = SDL_GetModState();
+    e.shift = mod & KMOD_SHIFT;
+    e.ctrl = mod & KMOD_CTRL;
+    e.alt = mod & KMOD_ALT;
+    return e;
+}
+
+// Consecutive auto-repeats of the key last pressed, for repeat_count.
+int repeat_key = 0;
+int repeat_count = 0;
+} // namespace
+
+uint64_t CL_System::get_time()
+{
+    if (manual_clock) return manual_now;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void CL_System::sleep(int milliseconds)
+{
+    if (milliseconds <= 0) return;
+    if (manual_clock) manual_now += static_cast<uint64_t>(milliseconds);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void CL_KeepAlive::process(int timeout_ms)
+{
+    SDL_Event event;
+    if (timeout_ms > 0) {
+        if (!SDL_WaitEventTimeout(&event, timeout_ms)) return;
+        cl_detail::dispatch_event(event);
+    }
+    while (SDL_PollEvent(&event)) cl_detail::dispatch_event(event);
+}
+
+namespace cl_detail {
+
+std::shared_ptr<CL_DisplayWindow::Impl> current_window() { return current.lock(); }
+
+void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window) { current = window; }
+
+std::function<void()>& flip_hook() { return hook; }
+
+void set_manual_clock(bool on, uint64_t start_ms)
+{
+    manual_clock = on;
+    manual_now = start_ms;
+}
+
+void advance_manual_clock(uint64_t ms) { manual_now += ms; }
+
+int keysym_from_sdl(SDL_Keycode key)
+{
+    for (const auto& k : named_keys)
+        if (k.sdl == key) return k.keysym;
+    if (key >= 0x20 && key < 0x7F) return key;
+    return 0;
+}
+
+SDL_Keycode sdl_from_keysym(int key)
+{
+    for (const auto& k : named_keys)
+        if (k.keysym == key) return k.sdl;
+    if (key >= 0x20 && key < 0x7F) return key;
+    return SDLK_UNKNOWN;
+}
+
+void dispatch_event(const SDL_Event& event)
+{
+    auto window = current.lock();
+    if (!window) return;
+    auto& keyboard = *window->ic.get_keyboard().impl;
+    auto& mouse = *window->ic.get_mouse().impl;
+    const CL_InputState state;
+
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID != window->id) return;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: window->close.invoke(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: *window->focus = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Releases that happen elsewhere never reach us: forget what is held.
+            *window->focus = false;
+            keyboard.down.clear();
+            mouse.down.clear();
+            break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        if (event.key.windowID != window->id) return;
+        const int keysym = keysym_from_sdl(event.key.keysym.sym);
+        if (!keysym) return;
+        if (event.key.repeat && keysym == repeat_key) ++repeat_count;
+        else repeat_count = event.key.repeat ? 1 : 0;
+        repeat_key = keysym;
+        keyboard.down.insert(keysym);
+        keyboard.key_down.invoke(key_event(event.key, keysym, CL_InputEvent::pressed, repeat_count), state);
+        break;
+    }
+    case SDL_KEYUP: {
+        if (event.key.windowID != window->id) return;
+        const int keysym = keysym_from_sdl(event.key.keysym.sym);
+        if (!keysym) return;
+        if (keysym == repeat_key) repeat_key = 0;
+        keyboard.down.erase(keysym);
+        keyboard.key_up.invoke(key_event(event.key, keysym, CL_InputEvent::released, 0), state);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+        if (event.button.windowID != window->id) return;
+        const int button = event.button.button;
+        mouse.down.insert(button);
+        const uint64_t now = CL_System::get_time();
+        const bool dblclk = window->last_press_button == button && now - window->last_press_time <= 500;
+        if (dblclk) {
+            // A third press starts a new pair.
+            window->last_press_button = 0;
+            mouse.key_dblclk.invoke(
+                mouse_event(CL_InputEvent::doubleclick, button, event.button.x, event.button.y), state);
+        } else {
+            window->last_press_button = button;
+            window->last_press_time = now;
+            mouse.key_down.invoke(mouse_event(CL_InputEvent::pressed, button, event.button.x, event.button.y),
+                                  state);
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.windowID != window->id) return;
+        mouse.down.erase(event.button.button);
+        mouse.key_up.invoke(
+            mouse_event(CL_InputEvent::released, event.button.button, event.button.x, event.button.y), state);
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.windowID != window->id) return;
+        mouse.pointer_move.invoke(mouse_event(CL_InputEvent::pointer_moved, 0, event.motion.x, event.motion.y),
+                                  state);
+        break;
+    default:
+        // SDL_QUIT among them: the window's close request already said it.
+        break;
+    }
+}
+
+} // namespace cl_detail

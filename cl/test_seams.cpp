@@ -1,0 +1,105 @@
+#include "cl/test_seams.h"
+
+#include <SDL_image.h>
+
+#include "cl/detail/display_impl.h"
+#include "cl/detail/sdl_error.h"
+#include "cl/detail/window_impl.h"
+
+namespace cl_test {
+
+void use_manual_clock(uint64_t start_ms) { cl_detail::set_manual_clock(true, start_ms); }
+void use_real_clock() { cl_detail::set_manual_clock(false, 0); }
+void advance_clock(uint64_t ms) { cl_detail::advance_manual_clock(ms); }
+
+void set_flip_hook(std::function<void()> hook) { cl_detail::flip_hook() = std::move(hook); }
+
+namespace {
+Uint32 current_id()
+{
+    auto window = cl_detail::current_window();
+    if (!window) throw CL_Exception("No window to send the event to");
+    return window->id;
+}
+
+void push(SDL_Event& event)
+{
+    if (SDL_PushEvent(&event) < 0) cl_detail::throw_sdl_error("SDL_PushEvent failed");
+}
+
+void key(Uint32 type, int code, bool repeat)
+{
+    const SDL_Keycode sym = cl_detail::sdl_from_keysym(code);
+    if (sym == SDLK_UNKNOWN) throw CL_Exception("Unknown key code " + std::to_string(code));
+    SDL_Event e{};
+    e.key.type = type;
+    e.key.windowID = current_id();
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    push(e);
+}
+
+void button(Uint32 type, int which, int x, int y)
+{
+    SDL_Event e{};
+    e.button.type = type;
+    e.button.windowID = current_id();
+    e.button.button = Uint8(which);
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+}
+
+void window_event(SDL_WindowEventID what)
+{
+    SDL_Event e{};
+    e.window.type = SDL_WINDOWEVENT;
+    e.window.windowID = current_id();
+    e.window.event = Uint8(what);
+    push(e);
+}
+} // namespace
+
+void inject_key_down(int code, bool repeat) { key(SDL_KEYDOWN, code, repeat); }
+void inject_key_up(int code) { key(SDL_KEYUP, code, false); }
+void inject_mouse_down(int which, int x, int y) { button(SDL_MOUSEBUTTONDOWN, which, x, y); }
+void inject_mouse_up(int which, int x, int y) { button(SDL_MOUSEBUTTONUP, which, x, y); }
+
+void inject_mouse_move(int x, int y)
+{
+    SDL_Event e{};
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.windowID = current_id();
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+}
+
+void inject_focus(bool gained) { window_event(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST); }
+void inject_window_close() { window_event(SDL_WINDOWEVENT_CLOSE); }
+
+CL_PixelBuffer read_pixels(CL_DisplayWindow& window)
+{
+    SDL_Renderer* renderer = cl_detail::renderer_of(window.get_gc());
+    CL_PixelBuffer image(window.get_gc().get_width(), window.get_gc().get_height());
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch()) != 0)
+        cl_detail::throw_sdl_error("SDL_RenderReadPixels failed");
+    return image;
+}
+
+void save_png(const CL_PixelBuffer& image, const CL_String8& filename)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.get_data()),
+                                                              image.get_width(), image.get_height(), 32,
+                                                              image.get_pitch(), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) cl_detail::throw_sdl_error("Unable to save " + filename);
+    const int failed = IMG_SavePNG(surface, filename.c_str());
+    SDL_FreeSurface(surface);
+    if (failed) cl_detail::throw_sdl_error("Unable to save " + filename);
+}
+
+} // namespace cl_test

@@ -1,0 +1,108 @@
+#include <cstring>
+#include <vector>
+
+#include "cl/detail/display_impl.h"
+#include "cl/detail/resource_impl.h"
+#include "cl/detail/sdl_error.h"
+#include "cl/resource_manager.h"
+#include "cl/texture.h"
+
+namespace {
+
+bool all_opaque(const CL_PixelBuffer& image)
+{
+    const uint8_t* data = image.get_data();
+    const size_t count = size_t(image.get_width()) * size_t(image.get_height());
+    for (size_t i = 0; i < count; ++i)
+        if (data[i * 4 + 3] != 255) return false;
+    return true;
+}
+
+bool is_software(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
+
+SDL_Surface* make_rle_surface(const CL_PixelBuffer& image, const std::string& path)
+{
+    const int w = image.get_width(), h = image.get_height();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) cl_detail::throw_sdl_error("SDL_CreateRGBSurfaceWithFormat for " + path + " failed");
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch(),
+                          SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0 ||
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND) != 0 || SDL_SetSurfaceRLE(surface, 1) != 0) {
+        SDL_FreeSurface(surface);
+        cl_detail::throw_sdl_error("Preparing " + path + " for blitting failed");
+    }
+    return surface;
+}
+
+// An opaque image as a texture in the window's own pixel layout, so that the
+// software renderer copies its rows without converting a pixel.
+CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, const CL_PixelBuffer& image,
+                               const std::string& path)
+{
+    Uint32 format = SDL_GetWindowPixelFormat(gc.impl->window);
+    if (SDL_BITSPERPIXEL(format) != 24 || SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_ALPHA(format))
+        format = SDL_PIXELFORMAT_ARGB8888;
+    const int w = image.get_width(), h = image.get_height();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) cl_detail::throw_sdl_error("SDL_CreateTexture for " + path + " failed");
+    CL_Texture result;
+    result.impl = std::make_shared<CL_Texture::Impl>();
+    result.impl->texture = texture;
+    result.impl->renderer_life = gc.impl->renderer_life;
+    result.impl->width = w;
+    result.impl->height = h;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch(), format, pixels.data(),
+                          w * 4) != 0 ||
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0 ||
+        // Opaque pixels blend to themselves: a plain copy gives the same picture faster.
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE) != 0)
+        cl_detail::throw_sdl_error("Uploading " + path + " failed");
+    return result;
+}
+
+} // namespace
+
+namespace cl_detail {
+
+std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceManager::Impl& impl,
+                                            const std::string& path)
+{
+    SDL_Renderer* renderer = renderer_of(gc);
+    const std::pair<const void*, std::string> key(gc.impl->renderer_life.get(), path);
+    auto found = impl.uploads.find(key);
+    if (found != impl.uploads.end()) {
+        std::shared_ptr<UploadedImage> shared = found->second.lock();
+        // A renderer made at the address of a dead one must not inherit its uploads.
+        if (shared && shared->texture.impl->renderer_life.lock() == gc.impl->renderer_life) return shared;
+        impl.uploads.erase(found);
+    }
+    const CL_PixelBuffer image = cached_image(impl, path);
+    auto upload = std::make_shared<UploadedImage>();
+    upload->opaque = all_opaque(image);
+    if (upload->opaque) {
+        upload->texture = make_opaque_texture(gc, renderer, image, path);
+    } else {
+        upload->texture = make_texture(gc, image);
+        if (is_software(renderer)) upload->rle = make_rle_surface(image, path);
+    }
+    impl.uploads[key] = upload;
+    return upload;
+}
+
+} // namespace cl_detail
+
+CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
+{
+    const auto& resource = cl_detail::find_resource(resources, resource_id, "texture");
+    CL_ResourceManager::Impl& impl = *resources->impl;
+    const std::string path =
+        cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, resource_id, resource.node, "file"));
+    const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path);
+    // Shares the upload, so that every user of the file keeps the one texture alive.
+    this->impl = std::shared_ptr<Impl>(upload, upload->texture.impl.get());
+}

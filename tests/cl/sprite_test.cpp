@@ -1,0 +1,237 @@
+#include "cl/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cl/draw.h"
+#include "cl/exception.h"
+#include "cl/resource_manager.h"
+#include "cl/texture.h"
+#include "support/test_support.h"
+#include "window_fixture.h"
+
+namespace {
+
+class SpriteTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        open_window(128, 96);
+        resources = CL_ResourceManager(test_data("resources/resources.xml"));
+    }
+    CL_Sprite sprite(const std::string& id) { return CL_Sprite(window.get_gc(), id, &resources); }
+    // Paints the window black, draws, and reads the picture back.
+    template <typename Draw> CL_PixelBuffer picture(Draw draw)
+    {
+        CL_GraphicContext& gc = window.get_gc();
+        CL_Texture black(gc, solid_image(4, 4, 0x000000FF));
+        gc.set_texture(0, black);
+        CL_Draw::texture(gc, CL_Rectf(0, 0, float(gc.get_width()), float(gc.get_height())));
+        gc.reset_texture(0);
+        draw(gc);
+        return cl_test::read_pixels(window);
+    }
+    CL_ResourceManager resources;
+};
+
+constexpr uint32_t black = 0x000000FF, red = 0xFF0000FF, blue = 0x0000FFFF;
+
+} // namespace
+
+// One update sequence per row: the frame it ends on and whether it finished.
+TEST_F(SpriteTest, AnimationFollowsTheDelays)
+{
+    struct Case {
+        const char* id;
+        std::vector<int> updates; // a negative entry -n means set_delay(n)
+        int frame;
+        bool finished;
+    };
+    // anim/grid: delays 100, 200, 100, 100, 100, looping.
+    const Case cases[] = {
+        {"anim/grid", {}, 0, false},
+        {"anim/grid", {0}, 0, false},
+        {"anim/grid", {100}, 0, false},        // not greater than the delay
+        {"anim/grid", {101}, 1, false},
+        {"anim/grid", {100, 1}, 1, false},     // the remainder carries over
+        {"anim/grid", {150, 0}, 1, false},     // 0 ms changes nothing
+        {"anim/grid", {401}, 3, false},        // one update skips frames
+        {"anim/grid", {601}, 0, false},        // wraps to the first frame
+        {"anim/grid", {601, 100}, 1, false},
+        {"anim/grid", {600 * 1000 + 101}, 1, false},
+        {"anim/grid", {-50, 51}, 1, false},    // set_delay reaches every frame
+        {"anim/grid", {-50, 151}, 3, false},
+        {"anim/once", {300}, 2, false},
+        {"anim/once", {301}, 2, true},         // played past the last frame
+        {"anim/once", {301, 1000}, 2, true},   // a finished sprite stays
+        {"anim/once", {1000000}, 2, true},
+        {"anim/once_last", {301}, 2, true},
+        {"anim/once_first", {301}, 0, true},
+        {"anim/pingpong", {101, 101}, 2, false},
+        {"anim/pingpong", {101, 101, 101}, 1, false},
+        {"anim/pingpong", {101, 101, 101, 101}, 0, false},
+        {"anim/pingpong", {101, 101, 101, 101, 101}, 1, false},
+        {"anim/backward", {}, 2, false},
+        {"anim/backward", {101}, 1, false},
+        {"anim/backward", {101, 101, 101}, 2, false},
+        {"anim/mixed", {61}, 1, false},        // default delay 60; "true" is not "yes"
+        {"anim/mixed", {121}, 1, true},
+    };
+    for (const Case& c : cases) {
+        CL_Sprite s = sprite(c.id);
+        std::string trace = c.id;
+        for (int u : c.updates) {
+            trace += " " + std::to_string(u);
+            if (u < 0) s.set_delay(-u);
+            else EXPECT_EQ(s.update(u), u);
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(s.get_current_frame(), c.frame);
+        EXPECT_EQ(s.is_finished(), c.finished);
+    }
+}
+
+TEST_F(SpriteTest, DescriptionIsRead)
+{
+    CL_Sprite grid = sprite("anim/grid");
+    EXPECT_EQ(grid.get_frame_count(), 5);
+    EXPECT_TRUE(grid.is_looping());
+    EXPECT_EQ(grid.get_frame_delay(0), 100);
+    EXPECT_EQ(grid.get_frame_delay(1), 200);
+    EXPECT_EQ(grid.get_width(), 16);
+    EXPECT_THROW(grid.get_frame_delay(5), CL_Exception);
+    grid.set_delay(700);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(grid.get_frame_delay(i), 700);
+    EXPECT_FALSE(sprite("anim/once").is_looping());
+    EXPECT_EQ(sprite("anim/mixed").get_frame_count(), 2);
+    EXPECT_EQ(sprite("anim/mixed").get_frame_delay(1), 60);
+
+    // A copy is the same sprite.
+    CL_Sprite copy = grid;
+    copy.update(701);
+    EXPECT_EQ(grid.get_current_frame(), 1);
+}
+
+TEST_F(SpriteTest, SetAngleIsAbsoluteAndNormalised)
+{
+    CL_Sprite s = sprite("sprites/halves");
+    const std::pair<float, float> cases[] = {{90, 90}, {450, 90}, {-90, 270}, {360, 0}, {-720, 0}, {0, 0}};
+    for (auto [given, expected] : cases) {
+        s.set_angle(CL_Angle::from_degrees(given));
+        EXPECT_NEAR(s.get_angle().to_degrees(), expected, 1e-3) << given;
+    }
+    s.set_angle(CL_Angle::from_radians(3.14159265f));
+    EXPECT_NEAR(s.get_angle().to_degrees(), 180, 1e-3);
+}
+
+TEST_F(SpriteTest, DefaultSpriteHasItsTopLeftAtThePoint)
+{
+    CL_Sprite s = sprite("sprites/halves");
+    const CL_PixelBuffer p = picture([&](CL_GraphicContext& gc) { s.draw(gc, 10, 20); });
+    EXPECT_EQ(pixel(p, 10, 20), red);
+    EXPECT_EQ(pixel(p, 19, 29), red);
+    EXPECT_EQ(pixel(p, 20, 20), blue);
+    EXPECT_EQ(pixel(p, 29, 29), blue);
+    EXPECT_EQ(pixel(p, 9, 20), black);
+    EXPECT_EQ(pixel(p, 10, 19), black);
+    EXPECT_EQ(pixel(p, 30, 29), black);
+    EXPECT_EQ(pixel(p, 29, 30), black);
+}
+
+TEST_F(SpriteTest, AlignmentAndFrameOffsetMoveTheFrame)
+{
+    CL_Sprite centered = sprite("sprites/halves_centered");
+    CL_PixelBuffer p = picture([&](CL_GraphicContext& gc) { centered.draw(gc, 50, 40); });
+    EXPECT_EQ(pixel(p, 40, 35), red);
+    EXPECT_EQ(pixel(p, 59, 44), blue);
+    EXPECT_EQ(pixel(p, 39, 35), black);
+    EXPECT_EQ(pixel(p, 40, 34), black);
+    EXPECT_EQ(pixel(p, 60, 44), black);
+
+    // Frame 1 of the grid sprite is offset by (3, -4) and is green.
+    CL_Sprite grid = sprite("anim/grid");
+    grid.update(101);
+    p = picture([&](CL_GraphicContext& gc) { grid.draw(gc, 20, 20); });
+    EXPECT_EQ(pixel(p, 23, 16), 0x00C800FFu);
+    EXPECT_EQ(pixel(p, 38, 31), 0x00C800FFu);
+    EXPECT_EQ(pixel(p, 22, 16), black);
+    EXPECT_EQ(pixel(p, 23, 32), black);
+
+    // bottom_right moved by (2, 1): the 8x8 white frame ends at (x+2, y+1).
+    CL_Sprite mixed = sprite("anim/mixed");
+    p = picture([&](CL_GraphicContext& gc) { mixed.draw(gc, 50, 50); });
+    EXPECT_EQ(pixel(p, 44, 43), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(p, 51, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(p, 52, 50), black);
+    EXPECT_EQ(pixel(p, 43, 43), black);
+}
+
+TEST_F(SpriteTest, QuarterTurnIsClockwiseAboutTheCentre)
+{
+    CL_Sprite s = sprite("sprites/halves");
+    s.set_angle(CL_Angle::from_degrees(90));
+    // Unturned it would cover (40..59, 40..49) about the centre (50, 45).
+    const CL_PixelBuffer p = picture([&](CL_GraphicContext& gc) { s.draw(gc, 40, 40); });
+    cl_test::save_png(p, temp_dir("sprite-turn") + "/turn.png");
+    EXPECT_EQ(pixel(p, 50, 37), red);  // the left half now points up
+    EXPECT_EQ(pixel(p, 47, 44), red);
+    EXPECT_EQ(pixel(p, 50, 53), blue);
+    EXPECT_EQ(pixel(p, 52, 46), blue);
+    EXPECT_EQ(pixel(p, 42, 45), black); // inside the unturned frame, outside the turned one
+    EXPECT_EQ(pixel(p, 57, 45), black);
+    EXPECT_EQ(pixel(p, 50, 34), black);
+    EXPECT_EQ(pixel(p, 50, 56), black);
+}
+
+TEST_F(SpriteTest, AlphaBlendsTheTexels)
+{
+    auto near = [](const CL_PixelBuffer& p, int x, int y, int r, int g, int b) {
+        const uint8_t* px = p.get_data() + (y * p.get_width() + x) * 4;
+        return std::abs(px[0] - r) <= 1 && std::abs(px[1] - g) <= 1 && std::abs(px[2] - b) <= 1;
+    };
+    CL_Sprite white = sprite("sprites/white");
+    white.set_alpha(0.85f);
+    EXPECT_FLOAT_EQ(white.get_alpha(), 0.85f);
+    CL_Sprite disc = sprite("sprites/disc");
+    CL_Sprite turned_disc = sprite("sprites/disc");
+    turned_disc.set_angle(CL_Angle::from_degrees(180));
+    const CL_PixelBuffer p = picture([&](CL_GraphicContext& gc) {
+        white.draw(gc, 4, 4);
+        disc.draw(gc, 20, 20);
+        turned_disc.draw(gc, 60, 20);
+    });
+    EXPECT_TRUE(near(p, 4, 4, 217, 217, 217));
+    EXPECT_TRUE(near(p, 11, 11, 217, 217, 217));
+    EXPECT_EQ(pixel(p, 12, 12), black);
+    // Alpha 128 of green over black, by either way of drawing.
+    EXPECT_TRUE(near(p, 36, 36, 0, 128, 0));
+    EXPECT_TRUE(near(p, 76, 36, 0, 128, 0));
+    EXPECT_EQ(pixel(p, 21, 21), black);
+    EXPECT_EQ(pixel(p, 61, 21), black);
+}
+
+TEST_F(SpriteTest, FinishedSpriteDrawsPerOnFinish)
+{
+    struct Case {
+        const char* id;
+        uint32_t colour; // at the frame's middle after finishing
+    };
+    const Case cases[] = {{"anim/once", black}, {"anim/once_last", 0x0000C8FF}, {"anim/once_first", 0xC80000FF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CL_Sprite s = sprite(c.id);
+        s.update(1000);
+        ASSERT_TRUE(s.is_finished());
+        const CL_PixelBuffer p = picture([&](CL_GraphicContext& gc) { s.draw(gc, 10, 10); });
+        EXPECT_EQ(pixel(p, 18, 18), c.colour);
+    }
+}
+
+TEST_F(SpriteTest, EmptySpriteThrows)
+{
+    CL_Sprite s;
+    EXPECT_TRUE(s.is_null());
+    EXPECT_THROW(s.draw(window.get_gc(), 0, 0), CL_Exception);
+    EXPECT_THROW(s.update(10), CL_Exception);
+}
