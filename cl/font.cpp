@@ -162,7 +162,8 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
     }
 
     const CL_Texture& rendered = font.texts.front().texture;
-    auto channel = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Written so that NaN counts as 0.
+    auto channel = [](float v) { return Uint8(std::lround((v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f)); };
     SDL_Texture* texture = rendered.impl->texture;
     // The rendered line's top is the font's ascent above the baseline.
     const SDL_Rect dst{x, y - font.ascent, rendered.impl->width, rendered.impl->height};

@@ -60,7 +60,10 @@ void add_resource(Impl& impl, std::string id, const std::string& element, pugi::
 // deeply nested sections cannot exhaust the stack.
 void collect(Impl& impl, pugi::xml_node root)
 {
-    std::vector<std::string> prefixes{""};
+    // One prefix string with the length it had before each open section, so
+    // that deep nesting costs linear time and memory.
+    std::string prefix;
+    std::vector<size_t> prefix_lengths;
     pugi::xml_node node = root.first_child();
     while (node) {
         bool entered = false;
@@ -69,23 +72,26 @@ void collect(Impl& impl, pugi::xml_node root)
             const pugi::xml_attribute name = node.attribute("name");
             if (element == "section") {
                 if (!name || !*name.value())
-                    throw CL_Exception(impl.filename + ": <section> without a name inside '" + prefixes.back() + "'");
+                    throw CL_Exception(impl.filename + ": <section> without a name inside '" + prefix + "'");
                 if (node.first_child()) {
-                    prefixes.push_back(prefixes.back() + name.value() + "/");
+                    prefix_lengths.push_back(prefix.size());
+                    prefix += name.value();
+                    prefix += '/';
                     node = node.first_child();
                     entered = true;
                 }
             } else if (name) {
                 if (!*name.value())
-                    throw CL_Exception(impl.filename + ": <" + element + "> with an empty name inside '" +
-                                       prefixes.back() + "'");
-                add_resource(impl, prefixes.back() + name.value(), element, node);
+                    throw CL_Exception(impl.filename + ": <" + element + "> with an empty name inside '" + prefix +
+                                       "'");
+                add_resource(impl, prefix + name.value(), element, node);
             }
         }
         if (entered) continue;
         while (!node.next_sibling() && node.parent() != root) {
             node = node.parent();
-            prefixes.pop_back();
+            prefix.resize(prefix_lengths.back());
+            prefix_lengths.pop_back();
         }
         node = node.next_sibling();
     }

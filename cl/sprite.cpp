@@ -117,14 +117,10 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     auto sprite = std::make_shared<Impl>();
     sprite->frames.reserve(desc.frames.size());
-    std::shared_ptr<cl_detail::UploadedImage> last;
     for (const cl_detail::FrameDesc& frame : desc.frames) {
-        // Frames of one file share its upload; most sprites use one file.
-        if (!last || last->texture.impl.get() == nullptr || sprite->frames.empty() ||
-            desc.frames[sprite->frames.size() - 1].file != frame.file)
-            last = cl_detail::upload_image(gc, *resources->impl, frame.file);
+        // Frames of one file share its upload (one texture per file).
         sprite->frames.push_back(
-            {last, SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(), frame.rect.get_height()},
+            {cl_detail::upload_image(gc, *resources->impl, frame.file), SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(), frame.rect.get_height()},
              frame.delay, frame.offset});
     }
     sprite->loop = desc.loop;
@@ -149,7 +145,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
     const CL_Pointf anchor = origin_point(s.align_origin, w, h);
     const float left = x - anchor.x + float(s.align_offset.x + frame.offset.x);
     const float top = y - anchor.y + float(s.align_offset.y + frame.offset.y);
-    const Uint8 alpha = Uint8(std::lround(std::clamp(s.alpha, 0.0f, 1.0f) * 255.0f));
+    // Written so that NaN counts as 0.
+    const float a = s.alpha > 0 ? (s.alpha < 1 ? s.alpha : 1.0f) : 0.0f;
+    const Uint8 alpha = Uint8(std::lround(a * 255.0f));
     SDL_Texture* texture = frame.image->texture.impl->texture;
 
     if (frame.image->rle && s.angle == 0 && alpha == 255 && !SDL_GetRenderTarget(renderer)) {

@@ -88,7 +88,7 @@ bool Missile::update(int ms)
         float length = float(double(speed) * double(seconds));
         move(length);
 
-        if (world->hit_check(collision_outline, nullptr)) {
+        if (world->hit_check(collision_outline, owner)) {
             // The session plays to its end although its handle is dropped.
             sound_hit->play(false);
             sprite = sprite_explosion;

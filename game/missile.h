@@ -12,8 +12,9 @@ class CL_CollisionOutline;
 class Missile : public GameObject {
 public:
     // Loads "Missile", "Explosion", "MissileHit" and the outline of
-    // "Gfx/missile.png"; throws CL_Exception naming what is missing, and then
-    // keeps nothing. owner may be null.
+    // "Gfx/missile.png" and prepares the sound; throws CL_Exception naming what
+    // is missing, or when no sound output is open, and then keeps nothing.
+    // owner may be null.
     Missile(World* world, GameObject* owner);
     // Deletes the two sprites, the hit sound and the outline.
     ~Missile() override;

@@ -117,7 +117,7 @@ TEST_F(ResourceWindowTest, FileNamesAreTakenFromTheDocumentsFolder)
     EXPECT_EQ(CL_Texture(gc, "t", &absolute).get_width(), 8);
 }
 
-TEST_F(ResourceWindowTest, ImagesAreDecodedOncePerFileAndSharedByFrames)
+TEST_F(ResourceWindowTest, SpritesTexturesAndOutlinesOfOneFileShareIt)
 {
     CL_GraphicContext& gc = window.get_gc();
     CL_ResourceManager resources(doc("resources.xml"));
@@ -125,8 +125,7 @@ TEST_F(ResourceWindowTest, ImagesAreDecodedOncePerFileAndSharedByFrames)
     CL_Sprite once(gc, "anim/once", &resources);
     CL_Texture halves(gc, "halves", &resources);
     CL_Sprite sprite(gc, "sprites/halves", &resources);
-    // The sprite's texture is the texture resource's: one upload per file.
-    // Outlines of the same resource see the decoded pixels of the sprite.
+    // Outlines of the same resources come from the decoded images the sprites use.
     const auto outlines = CL_CollidableSprite::create_collision_outlines(gc, "anim/grid", &resources, 128,
                                                                          accuracy_raw);
     ASSERT_EQ(outlines.size(), 5u);

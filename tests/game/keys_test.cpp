@@ -135,14 +135,14 @@ TEST_F(KeysTest, KeysReachTheHandlersThroughTheMessagePass)
 {
     // Two different arrows between two frames both count; the update after
     // them is the first to see them.
-    run_frames(3, [](int frame) {
+    EXPECT_EQ(run_frames(3, [](int frame) {
         if (frame == 1) {
             cl_test::inject_key_down(CL_KEY_UP);
             cl_test::inject_key_down(CL_KEY_RIGHT);
             cl_test::inject_key_down(CL_KEY_RIGHT, true);
         }
         if (frame == 2) cl_test::inject_key_up(CL_KEY_RIGHT);
-    });
+    }), 3);
     EXPECT_EQ(game_state, state_flying);
     EXPECT_EQ(federpower, 997.0f);
     EXPECT_EQ(thrust_up, 1.0f);

@@ -107,9 +107,11 @@ protected:
     // The test data folder of the given name (tests/data/game/<name>).
     static std::string test_level(const std::string& name) { return test_data("game/" + name); }
 
-    // Runs the world's main loop again for n frames, 10 ms apart; per_frame
-    // runs in the hook of frame 1..n, after the flip and before the messages.
-    void run_frames(int n, std::function<void(int)> per_frame = {})
+    // Runs the world's main loop again for up to n frames, 10 ms apart;
+    // per_frame runs in the hook of frame 1..n, after the flip and before the
+    // messages, and may end the loop sooner by setting world->quit. Returns
+    // the number of frames run.
+    int run_frames(int n, std::function<void(int)> per_frame = {})
     {
         world->quit = false;
         int frame = 0;
@@ -123,7 +125,7 @@ protected:
             if (frame >= n) world->quit = true;
         });
         world->run();
-        EXPECT_EQ(frame, n);
+        return frame;
     }
 
     // One frame of logic alone: World::update ms after the previous update

@@ -1,6 +1,5 @@
 // The world's set-up and tear-down, the owl it creates, and its hit test.
 #include <fstream>
-#include <regex>
 
 #include "world_fixture.h"
 
@@ -137,10 +136,17 @@ std::string level_without(const std::string& id)
 {
     std::ifstream in(test_data("game/open/resources.xml"));
     std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    doc = std::regex_replace(doc, std::regex("\\.\\./common/"), test_data("game/common/"));
+    const std::string relative = "../common/", absolute = test_data("game/common/");
+    for (size_t at = doc.find(relative); at != std::string::npos; at = doc.find(relative, at + absolute.size()))
+        doc.replace(at, relative.size(), absolute);
     if (!id.empty()) {
-        std::regex element("<(texture|sprite) name=\"" + id + "\"[^>]*?(/>|>[\\s\\S]*?</sprite>)");
-        doc = std::regex_replace(doc, element, "");
+        size_t begin = doc.find("<texture name=\"" + id + "\"");
+        std::string end = "/>";
+        if (begin == std::string::npos) {
+            begin = doc.find("<sprite name=\"" + id + "\"");
+            end = "</sprite>";
+        }
+        doc.erase(begin, doc.find(end, begin) + end.size() - begin);
     }
     std::string dir = temp_dir("game_without_" + (id.empty() ? std::string("nothing") : id));
     std::ofstream(dir + "/resources.xml") << doc;

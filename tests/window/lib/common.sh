@@ -1,0 +1,96 @@
+# Shared set-up for the window tests: a private Xvfb, the game started from
+# data/, and clean-up of both on every exit.
+# Usage: source this with BIN (the game) and SRC (the source folder) set.
+
+WORK=$(mktemp -d /tmp/brindlefall-window.XXXXXX)
+XVFB_PID=
+GAME_PID=
+GAME_STATUS=
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -f "$WORK/out.txt" ]; then
+        echo "--- game output:" >&2
+        cat "$WORK/out.txt" >&2
+    fi
+    exit 1
+}
+
+# Starts Xvfb on the first free display from :71 on and exports DISPLAY.
+start_xvfb() {
+    local n
+    for n in $(seq 71 199); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 50); do
+            if xdpyinfo >/dev/null 2>&1; then return 0; fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    fail "no Xvfb display could be started"
+}
+
+# Starts the game in folder $1 with the remaining arguments; stdin is not a terminal.
+start_game() {
+    local folder=$1
+    shift
+    (cd "$folder" && SDL_AUDIODRIVER=dummy exec "$BIN" "$@") >"$WORK/out.txt" 2>&1 </dev/null &
+    GAME_PID=$!
+}
+
+# Waits for the game window and gives it the keyboard focus; sets WID.
+wait_window() {
+    local i
+    WID=
+    for i in $(seq 1 100); do
+        WID=$(xdotool search --name '^Brindlefall$' 2>/dev/null | head -1)
+        if [ -n "$WID" ] && xwininfo -id "$WID" 2>/dev/null | grep -q 'IsViewable'; then break; fi
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+        WID=
+        sleep 0.1
+    done
+    [ -n "$WID" ] || fail "no window titled Brindlefall"
+    xdotool mousemove --window "$WID" 512 384
+    xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+    sleep 0.3
+}
+
+# Waits up to $1 seconds for the game to end; sets GAME_STATUS.
+wait_exit() {
+    local i
+    for i in $(seq 1 $(($1 * 10))); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            GAME_STATUS=$?
+            GAME_PID=
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the game did not end within $1 s"
+}
+
+# Saves the window's area x y w h (client coordinates) as PNG $5.
+shot() {
+    import -window "$WID" -crop "$3x$4+$1+$2" +repage "$5"
+}
