@@ -11,6 +11,7 @@ public:
     // Destroys the object through its own kind; never throws.
     virtual ~GameObject();
 
+    // Objects are held by pointer, never copied.
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 

@@ -32,9 +32,13 @@ public:
     bool flying;
     // True: the crash overlay is drawn on top.
     bool crashed;
+    // The flying owl, the only animated sprite; owned.
     CL_Sprite* sprite_fly;
+    // The sitting owl; owned.
     CL_Sprite* sprite_sit;
+    // The crash overlay; owned.
     CL_Sprite* sprite_crash;
+    // Where all three sprites are drawn, window pixels, y growing downward.
     float pos_x;
     float pos_y;
 };

@@ -39,6 +39,7 @@ public:
     // Deletes every listed object, then the obstacle sprite.
     ~World();
 
+    // One world per run, never copied.
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -82,28 +83,44 @@ public:
     // True when a listed object other than other reports outline touching it.
     bool hit_check(CL_CollisionOutline* outline, GameObject* other);
 
+    // The resource document read from "resources.xml".
     CL_ResourceManager resources;
+    // The player's owl; owned through objects.
     Owl* owl;
+    // What gravity adds to fall_speed in the current step, pixels per second.
     double gravity_step;
+    // Downward speed built by gravity alone, pixels per second.
     double fall_speed;
+    // Length of the current step in seconds.
     double time_delta;
+    // Vertical movement not yet applied, pixels, positive down.
     double move_y;
+    // Horizontal distance of the current step, pixels, positive right.
     double speed_x;
+    // Horizontal movement not yet applied, pixels.
     double move_x;
+    // Connections of the input handlers; destroying one disconnects it.
     CL_Slot slot_mouse_down;
     CL_Slot slot_mouse_up;
     CL_Slot slot_mouse_dblclick;
     CL_Slot slot_mouse_move;
     CL_Slot slot_key_down;
     CL_Slot slot_key_up;
+    // Stretched over the whole window each frame.
     CL_Texture background;
+    // The heads-up line's font and the state messages' font.
     CL_Font font_small;
     CL_Font font_large;
+    // Every game object in the order added; the world owns them.
     std::list<GameObject*> objects;
+    // The game window and its graphic context.
     CL_DisplayWindow window;
     CL_GraphicContext gc;
+    // The obstacle layer, drawn over the objects; owned.
     CL_Sprite* obstacle_sprite;
+    // One outline per frame of "obstacle" and of "owl1"; owl outlines 0 and 1 follow the owl.
     std::vector<CL_CollisionOutline> obstacle_outlines;
     std::vector<CL_CollisionOutline> owl_outlines;
+    // Set by a close of the window; ends the main loop.
     bool quit;
 };

@@ -1,6 +1,7 @@
 // The flight model: the three worked runs at 10 ms per frame, frame by frame,
 // and the edge cases of one flight step.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "world_fixture.h"
@@ -192,6 +193,32 @@ TEST_F(FlightTest, A250msFrameMovesTwoPixelsAndTheNextDropsTheRemainder)
     world->update_flight(10);
     EXPECT_DOUBLE_EQ(world->move_y, 0.01 * world->fall_speed);
     EXPECT_EQ(world->owl->get_y(), 302.0f);
+}
+
+TEST_F(FlightTest, ARunawayHorizontalSpeedMovesAsFarAsAnIntGoesInsteadOfOverflowing)
+{
+    // Frames far above 100 ms multiply speed_x by time_delta * 10 each step.
+    struct Case {
+        const char* name;
+        double ms, speed_x;
+        float want_x;
+    };
+    const Case cases[] = {
+        {"beyond_int_right", 1000, 1e12, 300.0f + 2147483647.0f},
+        {"beyond_int_left", 1000, -1e12, 300.0f - 2147483648.0f},
+        // Infinity times a 0 ms step is not a number: no move at all.
+        {"not_a_number", 0, std::numeric_limits<double>::infinity(), 300.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place_owl(300, 300);
+        world->move_x = 0;
+        world->move_y = 0;
+        world->fall_speed = 0;
+        world->speed_x = c.speed_x;
+        world->update_flight(c.ms);
+        EXPECT_EQ(world->owl->get_x(), c.want_x);
+    }
 }
 
 TEST_F(FlightTest, ReleasedThrustsDecayPerFrameToExactlyZero)

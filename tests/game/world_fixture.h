@@ -146,6 +146,7 @@ protected:
         world->owl_outlines[1].set_translation(x, y);
     }
 
+    // A key-down or key-up handed straight to the world's handler.
     void press(int key) { world->on_key_down(key_event(key), CL_InputState()); }
     void release(int key) { world->on_key_up(key_event(key, CL_InputEvent::released), CL_InputState()); }
 

@@ -153,7 +153,7 @@ std::string level_without(const std::string& id)
     return dir;
 }
 
-TEST_F(WorldTest, AFailedLoadThrowsNamingTheFirstMissingPieceAndLeaksNothing)
+TEST_F(WorldTest, AFailedLoadThrowsNamingTheFirstMissingResourceAndLeaksNothing)
 {
     struct Case {
         std::string folder;
