@@ -32,6 +32,24 @@ constexpr int leaf_segments = 8;
 constexpr int fanout = 8;
 // Pixels a leaf may span before a new one starts.
 constexpr double leaf_extent = 24;
+// Unturned outlines whose top-left corner lies on a step of 2^-fixed_bits
+// pixels, no further than exact_limit from 0, stand exactly where they are
+// placed: pairs of them are tested in fixed point, in each other's image
+// coordinates, without any rounding.
+constexpr int fixed_bits = 30;
+constexpr double exact_limit = 0x1p20;
+// Cells of the segment grids are 2^cell_bits pixels wide.
+constexpr int cell_bits = 3;
+
+// A coordinate in steps of 2^-fixed_bits pixels.
+using Fixed = int64_t;
+struct FixedPoint {
+    Fixed x, y;
+};
+constexpr Fixed fixed(int v) { return v * (Fixed(1) << fixed_bits); }
+// The nearest whole pixel at or below / at or above a fixed-point coordinate.
+constexpr int whole_below(Fixed v) { return static_cast<int>(v >> fixed_bits); }
+constexpr int whole_above(Fixed v) { return -static_cast<int>((-v) >> fixed_bits); }
 
 // Margin added to every enclosing radius so that the rounding of turned
 // points can never push a point outside its circle.
@@ -308,6 +326,22 @@ struct Vec2 {
     double x, y;
 };
 
+struct Box {
+    Vec2 lo, hi;
+    void add(Vec2 p)
+    {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // Closed boxes: touching counts.
+    bool meets(Vec2 a, Vec2 b) const
+    {
+        return std::max(a.x, b.x) >= lo.x && std::min(a.x, b.x) <= hi.x && std::max(a.y, b.y) >= lo.y &&
+               std::min(a.y, b.y) <= hi.y;
+    }
+    bool meets(const Box& o) const { return o.hi.x >= lo.x && o.lo.x <= hi.x && o.hi.y >= lo.y && o.lo.y <= hi.y; }
+};
+
 Vec2 origin_point(CL_Origin origin, double w, double h)
 {
     switch (origin) {
@@ -348,6 +382,14 @@ int orient_exact(Vec2 a, Vec2 b, Vec2 c)
     two_sum(b.y, -a.y, uy[0], uy[1]);
     two_sum(c.x, -a.x, vx[0], vx[1]);
     two_sum(c.y, -a.y, vy[0], vy[1]);
+    if (ux[1] == 0 && uy[1] == 0 && vx[1] == 0 && vy[1] == 0) {
+        // Exact differences (always so for points on the pixel grid): when
+        // both products are exact too, comparing them settles the sign.
+        double p, e, q, f;
+        two_product(ux[0], vy[0], p, e);
+        two_product(uy[0], vx[0], q, f);
+        if (e == 0 && f == 0) return (p > q) - (p < q);
+    }
     double expansion[40];
     int m = 0;
     auto grow = [&](double term) {
@@ -387,9 +429,19 @@ inline int orient(Vec2 a, Vec2 b, Vec2 c)
     return orient_exact(a, b, c);
 }
 
+// Fixed-point coordinates stay below 2^53, so the products fit in 128 bits.
+__extension__ using Wide = __int128;
+
+inline int orient(FixedPoint a, FixedPoint b, FixedPoint c)
+{
+    const Wide det = Wide(b.x - a.x) * (c.y - a.y) - Wide(b.y - a.y) * (c.x - a.x);
+    return (det > 0) - (det < 0);
+}
+
 // True when the closed segments a-b and c-d share a point and are not
 // parallel; touching at an end point counts.
-inline bool segments_cross(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
+template <class Point>
+inline bool segments_cross(Point a, Point b, Point c, Point d)
 {
     if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
         std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
@@ -431,6 +483,23 @@ struct CL_CollisionOutline::Impl {
     // Leaves already tested in the current collide.
     std::vector<uint32_t> leaf_mark;
     uint32_t mark = 0;
+    // Every segment by cell of a finer grid (cells 2^cell_bits pixels wide)
+    // over the bounding box of the points (image coordinates): cell (i, j),
+    // k = j * seg_w + i, lists
+    // seg_list[seg_start[k] .. seg_start[k + 1]), every segment whose bounding
+    // box reaches into it. seg_sum[j * (seg_w + 1) + i] counts the entries of
+    // the cells above left of (i, j), so that any block of cells is counted
+    // from four values.
+    int seg_x = 0, seg_y = 0; // the grid's top-left corner
+    int seg_w = 0, seg_h = 0;
+    struct Segment {
+        GridPoint a, b;
+    };
+    std::vector<int> seg_start, seg_sum;
+    std::vector<Segment> seg_list;
+    // For each entry of seg_list, its bounding box as (min x, min y, -max x,
+    // -max y), so that one comparison of four lanes tests it against a box.
+    std::vector<std::array<int, 4>> seg_box;
 
     float tx = 0, ty = 0;
     CL_Origin align = origin_top_left;
@@ -439,11 +508,21 @@ struct CL_CollisionOutline::Impl {
     float hotspot_x = 0, hotspot_y = 0;
     CL_Angle angle = CL_Angle(0, cl_degrees);
 
-    // Where the points and circle centres stand now; rebuilt when the
-    // transform changed.
+    // The transform changed: left, top and the turn are out of date.
     bool dirty = true;
+    // Where the image's top-left corner stands, and whether the outline stands
+    // unturned and exactly there (see fixed_bits).
+    double left = 0, top = 0;
+    bool exact_shift = false;
+    Fixed fixed_left = 0, fixed_top = 0; // left and top when exact_shift
+    // Where the points and circle centres stand now; rebuilt on demand after
+    // the transform changed.
+    bool placed_dirty = true;
     std::vector<Vec2> placed;
     std::vector<Vec2> placed_centres;
+    // The bounding box of each leaf's points where they stand now.
+    std::vector<Box> placed_boxes;
+    Box placed_box{};
     // The transform behind them: image point p goes to
     // (pivot_x + (p - hot) turned by (cos_a, sin_a)).
     double pivot_x = 0, pivot_y = 0, hot_x = 0, hot_y = 0, cos_a = 1, sin_a = 0;
@@ -451,13 +530,37 @@ struct CL_CollisionOutline::Impl {
     void build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides);
     void build_circles(const std::vector<int>& contour_offsets);
     void build_grid();
+    void build_segment_grid(const std::vector<int>& contour_offsets);
+    // The cells of the segment grid that the span lo..hi reaches on one
+    // axis, clamped to the grid; first > last when it misses the grid.
+    static void cell_span(Fixed lo, Fixed hi, int origin, int cells, int& first, int& last)
+    {
+        constexpr int shift = fixed_bits + cell_bits;
+        first = static_cast<int>(std::clamp<Fixed>((lo - fixed(origin)) >> shift, 0, cells));
+        last = static_cast<int>(std::clamp<Fixed>((hi - fixed(origin)) >> shift, -1, cells - 1));
+    }
+    // The column and row of the segment grid that hold a fixed-point
+    // coordinate of the image (outside the grid: beyond its bounds; the
+    // coordinate stays below 2^53, so the result fits).
+    int cell_x(Fixed x) const { return static_cast<int>((x - fixed(seg_x)) >> (fixed_bits + cell_bits)); }
+    int cell_y(Fixed y) const { return static_cast<int>((y - fixed(seg_y)) >> (fixed_bits + cell_bits)); }
+    // Segment-grid entries in the cells i0..i1, j0..j1 (inside the grid).
+    int entries(int i0, int i1, int j0, int j1) const
+    {
+        const int row = seg_w + 1;
+        return seg_sum[(j1 + 1) * row + i1 + 1] - seg_sum[j0 * row + i1 + 1] - seg_sum[(j1 + 1) * row + i0] +
+               seg_sum[j0 * row + i0];
+    }
     // The image point that stands at world point p now.
     Vec2 to_local(Vec2 p) const
     {
         const double dx = p.x - pivot_x, dy = p.y - pivot_y;
         return {hot_x + (dx * cos_a + dy * sin_a), hot_y + (dy * cos_a - dx * sin_a)};
     }
+    // Brings left, top and the turn up to date.
     void update();
+    // Brings the placed points, centres and boxes up to date.
+    void place();
 };
 
 void CL_CollisionOutline::Impl::build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
@@ -513,6 +616,7 @@ void CL_CollisionOutline::Impl::build(const CL_PixelBuffer& image, int alpha_lim
     offsets.push_back(static_cast<int>(local.size()));
     build_circles(offsets);
     build_grid();
+    build_segment_grid(offsets);
 }
 
 void CL_CollisionOutline::Impl::build_circles(const std::vector<int>& offsets)
@@ -616,14 +720,63 @@ void CL_CollisionOutline::Impl::build_grid()
     leaf_mark.assign(leaf_count, 0);
 }
 
+void CL_CollisionOutline::Impl::build_segment_grid(const std::vector<int>& offsets)
+{
+    if (local.empty()) return;
+    std::vector<GridPoint> pixel_points(local.size());
+    std::transform(local.begin(), local.end(), pixel_points.begin(),
+                   [](Vec2 p) { return GridPoint{static_cast<int>(p.x), static_cast<int>(p.y)}; });
+    int max_x = pixel_points[0].x, max_y = pixel_points[0].y;
+    seg_x = max_x, seg_y = max_y;
+    for (const GridPoint& p : pixel_points) {
+        seg_x = std::min(seg_x, p.x), seg_y = std::min(seg_y, p.y);
+        max_x = std::max(max_x, p.x), max_y = std::max(max_y, p.y);
+    }
+    seg_w = ((max_x - seg_x) >> cell_bits) + 1;
+    seg_h = ((max_y - seg_y) >> cell_bits) + 1;
+    auto cells_of = [&](int n, auto&& visit) {
+        const GridPoint a = pixel_points[n], b = pixel_points[n + 1];
+        int i0, i1, j0, j1;
+        cell_span(fixed(std::min(a.x, b.x)), fixed(std::max(a.x, b.x)), seg_x, seg_w, i0, i1);
+        cell_span(fixed(std::min(a.y, b.y)), fixed(std::max(a.y, b.y)), seg_y, seg_h, j0, j1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) visit(j * seg_w + i);
+    };
+    auto each_segment = [&](auto&& visit) {
+        for (size_t c = 0; c + 1 < offsets.size(); ++c)
+            for (int n = offsets[c]; n + 1 < offsets[c + 1]; ++n) visit(n);
+    };
+    seg_start.assign(static_cast<size_t>(seg_w) * seg_h + 1, 0);
+    each_segment([&](int n) { cells_of(n, [&](int k) { ++seg_start[k + 1]; }); });
+    for (size_t k = 1; k < seg_start.size(); ++k) seg_start[k] += seg_start[k - 1];
+    seg_list.resize(seg_start.back());
+    std::vector<int> fill(seg_start.begin(), seg_start.end() - 1);
+    each_segment([&](int n) {
+        cells_of(n, [&](int k) { seg_list[fill[k]++] = {pixel_points[n], pixel_points[n + 1]}; });
+    });
+    seg_box.resize(seg_list.size());
+    for (size_t e = 0; e < seg_list.size(); ++e) {
+        const GridPoint a = seg_list[e].a, b = seg_list[e].b;
+        seg_box[e] = {std::min(a.x, b.x), std::min(a.y, b.y), -std::max(a.x, b.x), -std::max(a.y, b.y)};
+    }
+    const int row = seg_w + 1;
+    seg_sum.assign(static_cast<size_t>(row) * (seg_h + 1), 0);
+    for (int j = 0; j < seg_h; ++j)
+        for (int i = 0; i < seg_w; ++i) {
+            const int k = j * seg_w + i;
+            seg_sum[(j + 1) * row + i + 1] = seg_start[k + 1] - seg_start[k] + seg_sum[j * row + i + 1] +
+                                             seg_sum[(j + 1) * row + i] - seg_sum[j * row + i];
+        }
+}
+
 void CL_CollisionOutline::Impl::update()
 {
     if (!dirty) return;
     const Vec2 aligned = origin_point(align, width, height);
     const Vec2 hot = origin_point(hotspot, width, height);
     // The image's top-left corner, and the rotation hotspot in image coordinates.
-    const double left = double(tx) - aligned.x + double(align_x);
-    const double top = double(ty) - aligned.y + double(align_y);
+    left = double(tx) - aligned.x + double(align_x);
+    top = double(ty) - aligned.y + double(align_y);
     const double hx = hot.x + double(hotspot_x), hy = hot.y + double(hotspot_y);
 
     double degrees = std::fmod(double(angle.to_degrees()), 360.0);
@@ -639,29 +792,123 @@ void CL_CollisionOutline::Impl::update()
         c = std::cos(radians);
         s = std::sin(radians);
     }
-    const double px = left + hx, py = top + hy;
-    pivot_x = px, pivot_y = py, hot_x = hx, hot_y = hy, cos_a = c, sin_a = s;
-    auto place = [&](Vec2 p) -> Vec2 {
-        if (s == 0 && c == 1) return {left + p.x, top + p.y};
-        const double dx = p.x - hx, dy = p.y - hy;
-        return {px + (dx * c - dy * s), py + (dx * s + dy * c)};
+    pivot_x = left + hx, pivot_y = top + hy, hot_x = hx, hot_y = hy, cos_a = c, sin_a = s;
+    constexpr double step = double(Fixed(1) << fixed_bits);
+    auto on_step = [](double v) { return std::fabs(v) <= exact_limit && v * step == std::floor(v * step); };
+    exact_shift = s == 0 && c == 1 && width <= exact_limit && height <= exact_limit && on_step(left) && on_step(top);
+    if (exact_shift) {
+        fixed_left = static_cast<Fixed>(left * step);
+        fixed_top = static_cast<Fixed>(top * step);
+    }
+    dirty = false;
+    placed_dirty = true;
+}
+
+void CL_CollisionOutline::Impl::place()
+{
+    update();
+    if (!placed_dirty) return;
+    auto at = [&](Vec2 p) -> Vec2 {
+        if (sin_a == 0 && cos_a == 1) return {left + p.x, top + p.y};
+        const double dx = p.x - hot_x, dy = p.y - hot_y;
+        return {pivot_x + (dx * cos_a - dy * sin_a), pivot_y + (dx * sin_a + dy * cos_a)};
     };
     placed.resize(local.size());
-    for (size_t i = 0; i < local.size(); ++i) placed[i] = place(local[i]);
+    for (size_t i = 0; i < local.size(); ++i) placed[i] = at(local[i]);
     placed_centres.resize(circles.size());
-    for (size_t i = 0; i < circles.size(); ++i) placed_centres[i] = place(circles[i].centre);
-    dirty = false;
+    for (size_t i = 0; i < circles.size(); ++i) placed_centres[i] = at(circles[i].centre);
+    placed_boxes.resize(leaf_count);
+    placed_box = {placed.empty() ? Vec2{0, 0} : placed[0], placed.empty() ? Vec2{0, 0} : placed[0]};
+    for (const Vec2& p : placed) placed_box.add(p);
+    for (int l = 0; l < leaf_count; ++l) {
+        Box& box = placed_boxes[l];
+        box = {placed[circles[l].first], placed[circles[l].first]};
+        for (int i = circles[l].first + 1; i <= circles[l].first + circles[l].count; ++i) box.add(placed[i]);
+    }
+    placed_dirty = false;
 }
 
 namespace {
 
 bool leaves_cross(const CL_CollisionOutline::Impl& a, int la, const CL_CollisionOutline::Impl& b, int lb)
 {
+    const Box& box_a = a.placed_boxes[la];
+    const Box& box_b = b.placed_boxes[lb];
+    if (!box_a.meets(box_b)) return false;
     const auto& ca = a.circles[la];
     const auto& cb = b.circles[lb];
-    for (int i = ca.first; i < ca.first + ca.count; ++i)
+    for (int i = ca.first; i < ca.first + ca.count; ++i) {
+        if (!box_b.meets(a.placed[i], a.placed[i + 1])) continue;
         for (int j = cb.first; j < cb.first + cb.count; ++j)
             if (segments_cross(a.placed[i], a.placed[i + 1], b.placed[j], b.placed[j + 1])) return true;
+    }
+    return false;
+}
+
+// True when the box g, laid out as (min x, min y, -max x, -max y), misses the
+// box laid out as (max x, max y, -min x, -min y).
+inline bool box_misses(const std::array<int, 4>& g, const std::array<int, 4>& box)
+{
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.data()));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(box.data()));
+    return _mm_movemask_epi8(_mm_cmpgt_epi32(a, b)) != 0;
+#else
+    return (g[0] > box[0]) | (g[1] > box[1]) | (g[2] > box[2]) | (g[3] > box[3]);
+#endif
+}
+
+// For two outlines that stand unturned and exactly where placed: small's
+// image point q stands on big's image point q + d (fixed point). Walks big's
+// grid cells under small's grid, skips those where either has no segment, and
+// tests small's segments in the cells under each against big's segments in it,
+// in big's image coordinates. A crossing lies in some cell of big's grid, so
+// it is found there.
+bool shifted_cross(const CL_CollisionOutline::Impl& big, const CL_CollisionOutline::Impl& small, FixedPoint d)
+{
+    using Impl = CL_CollisionOutline::Impl;
+    constexpr Fixed cell = fixed(1 << cell_bits);
+    const Fixed small_x = fixed(small.seg_x) + d.x, small_y = fixed(small.seg_y) + d.y;
+    int i0, i1, j0, j1;
+    Impl::cell_span(small_x, small_x + cell * small.seg_w, big.seg_x, big.seg_w, i0, i1);
+    Impl::cell_span(small_y, small_y + cell * small.seg_h, big.seg_y, big.seg_h, j0, j1);
+    if (i0 > i1 || j0 > j1 || big.entries(i0, i1, j0, j1) == 0) return false;
+    const int* const big_start = big.seg_start.data();
+    const int* const small_start = small.seg_start.data();
+    for (int j = j0; j <= j1; ++j) {
+        if (big.entries(i0, i1, j, j) == 0) continue;
+        const Fixed cell_y = fixed(big.seg_y + (j << cell_bits)) - d.y;
+        int sj0, sj1;
+        Impl::cell_span(cell_y, cell_y + cell, small.seg_y, small.seg_h, sj0, sj1);
+        if (sj0 > sj1) continue;
+        for (int i = i0; i <= i1; ++i) {
+            const int k = j * big.seg_w + i;
+            if (big_start[k] == big_start[k + 1]) continue;
+            const Fixed cell_x = fixed(big.seg_x + (i << cell_bits)) - d.x;
+            int si0, si1;
+            Impl::cell_span(cell_x, cell_x + cell, small.seg_x, small.seg_w, si0, si1);
+            if (si0 > si1 || small.entries(si0, si1, sj0, sj1) == 0) continue;
+            // Each of small's segments near the cell against each of big's in it.
+            for (int tj = sj0; tj <= sj1; ++tj)
+                for (int ti = si0; ti <= si1; ++ti) {
+                    const int m = tj * small.seg_w + ti;
+                    for (int e = small_start[m]; e < small_start[m + 1]; ++e) {
+                        const GridPoint u = small.seg_list[e].a, v = small.seg_list[e].b;
+                        const FixedPoint c{fixed(u.x) + d.x, fixed(u.y) + d.y}, f{fixed(v.x) + d.x, fixed(v.y) + d.y};
+                        // Its bounding box in big's whole pixels, rounded inwards
+                        // since big's points are whole, laid out as big's boxes.
+                        const std::array<int, 4> box{whole_below(std::max(c.x, f.x)), whole_below(std::max(c.y, f.y)),
+                                                     -whole_above(std::min(c.x, f.x)), -whole_above(std::min(c.y, f.y))};
+                        for (int n = big_start[k]; n < big_start[k + 1]; ++n) {
+                            if (box_misses(big.seg_box[n], box)) continue;
+                            const GridPoint p = big.seg_list[n].a, q = big.seg_list[n].b;
+                            if (segments_cross(FixedPoint{fixed(p.x), fixed(p.y)}, FixedPoint{fixed(q.x), fixed(q.y)}, c, f))
+                                return true;
+                        }
+                    }
+                }
+        }
+    }
     return false;
 }
 
@@ -760,7 +1007,13 @@ bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remov
     // The outline with more leaves finds, through its grid, the leaves near
     // the other's enclosing circle; each is then walked against the other's tree.
     Impl& big = impl->leaf_count >= other.impl->leaf_count ? *impl : *other.impl;
-    const Impl& small = &big == impl.get() ? *other.impl : *impl;
+    Impl& small = &big == impl.get() ? *other.impl : *impl;
+    // Translations only (every outline of the game): each tested in the
+    // other's image coordinates, nothing placed.
+    if (big.exact_shift && small.exact_shift)
+        return shifted_cross(big, small, {small.fixed_left - big.fixed_left, small.fixed_top - big.fixed_top});
+    big.place();
+    small.place();
     const int root = static_cast<int>(small.circles.size()) - 1;
     const Vec2 centre = big.to_local(small.placed_centres[root]);
     const double reach = small.circles[root].radius + radius_margin(small.circles[root].radius);
@@ -780,6 +1033,7 @@ bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remov
                 const int leaf = big.cell_leaves[n];
                 if (big.leaf_mark[leaf] == big.mark) continue;
                 big.leaf_mark[leaf] = big.mark;
+                if (!big.placed_boxes[leaf].meets(small.placed_box)) continue;
                 if (trees_cross(big, small, leaf, root)) return true;
             }
         }
@@ -796,7 +1050,7 @@ std::vector<std::vector<CL_Pointf>> CL_CollisionOutline::get_transformed_contour
 {
     std::vector<std::vector<CL_Pointf>> result;
     if (!impl) return result;
-    impl->update();
+    impl->place();
     size_t i = 0;
     for (const auto& contour : impl->contours) {
         std::vector<CL_Pointf> points;

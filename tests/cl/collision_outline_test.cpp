@@ -312,6 +312,9 @@ TEST(CollisionOutlinePlacing, CollideFollowsTheShapesWhereTheyStand)
         {"corners touch", square4, square4, 4, 4, true},
         {"overlap by one pixel", square4, square4, 3, 0, true},
         {"overlap by one pixel at a corner", square4, square4, 3, 3, true},
+        {"a quarter pixel apart", square4, square4, 4.25f, 0, false},
+        {"overlap by a quarter pixel", square4, square4, 3.75f, 0.5f, true},
+        {"a hair apart diagonally", square4, square4, 4.001f, 4, false},
         {"same place", square4, square4, 0, 0, true},
         {"wholly inside", {"########", "########", "########", "########", "########", "########"}, {"##", "##"}, 3, 2,
          false},
@@ -431,7 +434,9 @@ bool meets(const std::set<std::pair<int, int>>& a, const std::set<std::pair<int,
     return false;
 }
 
-TEST(CollisionOutlineProperty, AgreesWithPixelMasksOnRandomPairs)
+// Random pairs of shapes, turned by random quarter turns when turns is set,
+// both moved by shift (which keeps the answer), against the pixel boundaries.
+void check_random_pairs(bool turns, float shift)
 {
     std::mt19937 rng(20240601);
     int hits = 0, overlapping_hits = 0, far_apart = 0;
@@ -440,14 +445,14 @@ TEST(CollisionOutlineProperty, AgreesWithPixelMasksOnRandomPairs)
         CL_CollisionOutline o[2];
         for (int k = 0; k < 2; ++k) {
             const Shape s = random_shape(rng);
-            const int quarters = static_cast<int>(rng() % 4);
+            const int quarters = turns ? static_cast<int>(rng() % 4) : 0;
             p[k] = {turned(s, quarters), static_cast<int>(rng() % 14), static_cast<int>(rng() % 14)};
             Mask rows(s.size, std::string(s.size, '.'));
             for (int y = 0; y < s.size; ++y)
                 for (int x = 0; x < s.size; ++x) rows[y][x] = s.at(x, y) ? '#' : '.';
             o[k] = outline_of(rows, accuracy_raw);
             o[k].set_angle(CL_Angle(90.0f * quarters, cl_degrees));
-            o[k].set_translation(static_cast<float>(p[k].x), static_cast<float>(p[k].y));
+            o[k].set_translation(static_cast<float>(p[k].x) + shift, static_cast<float>(p[k].y) + shift);
         }
         std::vector<std::pair<int, int>> pixels[2];
         for (int k = 0; k < 2; ++k)
@@ -484,6 +489,16 @@ TEST(CollisionOutlineProperty, AgreesWithPixelMasksOnRandomPairs)
     EXPECT_GT(hits, 50);
     EXPECT_GT(overlapping_hits, 20);
     EXPECT_GT(far_apart, 50);
+}
+
+TEST(CollisionOutlineProperty, AgreesWithPixelMasksOnRandomPairs) { check_random_pairs(true, 0); }
+
+TEST(CollisionOutlineProperty, UnturnedPairsAgreeWithPixelMasksWhereverTheyStand)
+{
+    for (float shift : {0.0f, 0.375f, -517.25f, 0.0009765625f, 70000.5f}) {
+        SCOPED_TRACE("moved by " + std::to_string(shift));
+        check_random_pairs(false, shift);
+    }
 }
 
 // --- Sprite frames -------------------------------------------------------------
