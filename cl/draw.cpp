@@ -20,7 +20,15 @@ void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colo
     const SDL_Rect src{int(std::lround(texture_rect.left * w)), int(std::lround(texture_rect.top * h)),
                        int(std::lround(texture_rect.get_width() * w)), int(std::lround(texture_rect.get_height() * h))};
     const SDL_FRect dst{rect.left, rect.top, rect.get_width(), rect.get_height()};
-    if (SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b)) ||
-        SDL_SetTextureAlphaMod(texture, channel(color.a)) || SDL_RenderCopyF(renderer, texture, &src, &dst))
-        cl_detail::throw_sdl_error("CL_Draw::texture: SDL_RenderCopyF failed");
+    // Opaque images are kept unblended so that they copy fast; a translucent
+    // tint needs blending all the same.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    const bool blend_for_tint = mode == SDL_BLENDMODE_NONE && channel(color.a) < 255;
+    if (blend_for_tint) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const bool failed = SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b)) ||
+                        SDL_SetTextureAlphaMod(texture, channel(color.a)) ||
+                        SDL_RenderCopyF(renderer, texture, &src, &dst);
+    if (blend_for_tint) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    if (failed) cl_detail::throw_sdl_error("CL_Draw::texture: SDL_RenderCopyF failed");
 }

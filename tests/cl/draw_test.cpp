@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cl/exception.h"
+#include "cl/resource_manager.h"
 #include "cl/texture.h"
 #include "support/test_support.h"
 #include "window_fixture.h"
@@ -73,6 +74,22 @@ TEST_F(WindowTest, DrawTextureBlendsByAlpha)
     CL_Draw::texture(gc, CL_Rectf(0, 0, 32, 48), CL_Colorf(1, 1, 1, 0));
     const CL_PixelBuffer shot = cl_test::read_pixels(window);
     for (int x : {10, 50}) EXPECT_NEAR(int(pixel(shot, x, 10) >> 24), 128, 2) << x;
+}
+
+TEST_F(WindowTest, DrawTextureBlendsAnOpaqueImageByTheTintsAlpha)
+{
+    CL_GraphicContext& gc = window.get_gc();
+    gc.set_texture(0, CL_Texture(gc, solid_image(4, 4, 0x000000FF)));
+    CL_Draw::texture(gc, CL_Rectf(0, 0, 64, 48));
+    // A texture resource of an all-opaque picture is kept unblended for speed.
+    CL_ResourceManager resources(test_data("resources/resources.xml"));
+    CL_Texture white(gc, "upper", &resources);
+    gc.set_texture(0, white);
+    CL_Draw::texture(gc, CL_Rectf(0, 0, 32, 48), CL_Colorf(1, 1, 1, 0.5f));
+    CL_Draw::texture(gc, CL_Rectf(32, 0, 64, 48));
+    const CL_PixelBuffer shot = cl_test::read_pixels(window);
+    EXPECT_NEAR(int(pixel(shot, 10, 10) >> 24), 128, 2);
+    EXPECT_EQ(pixel(shot, 50, 10), 0xFFFFFFFFu);
 }
 
 TEST_F(WindowTest, DrawingWithNothingBoundThrows)
