@@ -19,10 +19,23 @@ uint32_t last_time = 0;
 
 namespace {
 
-bool is_arrow(int id)
+// The held flag and thrust of an arrow key; both null for any other key.
+struct ArrowKey {
+    bool* held = nullptr;
+    float* thrust = nullptr;
+};
+
+ArrowKey arrow_key(int id)
 {
-    return id == CL_KEY_RIGHT || id == CL_KEY_LEFT || id == CL_KEY_UP;
+    switch (id) {
+    case CL_KEY_RIGHT: return {&key_right_held, &thrust_right};
+    case CL_KEY_LEFT: return {&key_left_held, &thrust_left};
+    case CL_KEY_UP: return {&key_up_held, &thrust_up};
+    default: return {};
+    }
 }
+
+bool is_arrow(int id) { return arrow_key(id).held != nullptr; }
 
 // Truncates toward zero; a value beyond int (only after absurdly long frames
 // let the horizontal speed run away) saturates instead of being undefined.
@@ -173,39 +186,21 @@ void World::on_key_down(const CL_InputEvent& key, const CL_InputState&)
 
     if (game_state != state_flying || !(federpower > 0)) return;
 
-    if (key.id == CL_KEY_RIGHT) {
-        key_right_held = true;
-        owl->flying = true;
-        owl->set_anim_delay(300);
-        thrust_right += 1.0;
-        federpower -= 1.0;
-    } else if (key.id == CL_KEY_LEFT) {
-        key_left_held = true;
-        owl->flying = true;
-        owl->set_anim_delay(300);
-        thrust_left += 1.0;
-        federpower -= 1.0;
-    } else if (key.id == CL_KEY_UP) {
-        key_up_held = true;
-        owl->flying = true;
-        owl->set_anim_delay(300);
-        thrust_up += 1.0;
-        federpower -= 1.0;
-    }
+    ArrowKey arrow = arrow_key(key.id);
+    if (!arrow.held) return;
+    *arrow.held = true;
+    owl->flying = true;
+    owl->set_anim_delay(300);
+    *arrow.thrust += 1.0;
+    federpower -= 1.0;
 }
 
 void World::on_key_up(const CL_InputEvent& key, const CL_InputState&)
 {
-    if (key.id == CL_KEY_RIGHT) {
-        owl->set_anim_delay(700);
-        key_right_held = false;
-    } else if (key.id == CL_KEY_LEFT) {
-        owl->set_anim_delay(700);
-        key_left_held = false;
-    } else if (key.id == CL_KEY_UP) {
-        owl->set_anim_delay(700);
-        key_up_held = false;
-    }
+    ArrowKey arrow = arrow_key(key.id);
+    if (!arrow.held) return;
+    owl->set_anim_delay(700);
+    *arrow.held = false;
 }
 
 void World::on_mouse_down(const CL_InputEvent&, const CL_InputState&) {}
