@@ -68,12 +68,15 @@ void CL_DisplayWindow::flip(int interval)
     if (!impl) throw CL_Exception("CL_DisplayWindow::flip: the window handle is empty");
     SDL_RenderPresent(impl->renderer);
     if (interval > 0) {
-        const uint64_t period = (uint64_t(interval) * 1000 + impl->refresh_rate / 2) / impl->refresh_rate;
-        const uint64_t now = CL_System::get_time();
-        if (impl->paced && now - impl->last_paced < period)
-            CL_System::sleep(int(period - (now - impl->last_paced)));
+        const uint64_t period_ms = (uint64_t(interval) * 1000 + impl->refresh_rate / 2) / impl->refresh_rate;
+        const uint64_t period = period_ms * 1000000;
+        const uint64_t now = cl_detail::pacing_now_ns();
+        // Measured from the previous paced flip itself, on a clock finer than
+        // a millisecond, so that oversleeping does not add up frame by frame.
+        if (impl->paced && now >= impl->last_paced_ns && now - impl->last_paced_ns < period)
+            cl_detail::pacing_sleep_until_ns(impl->last_paced_ns + period);
         impl->paced = true;
-        impl->last_paced = CL_System::get_time();
+        impl->last_paced_ns = cl_detail::pacing_now_ns();
     }
     if (auto& hook = cl_detail::flip_hook()) hook();
 }

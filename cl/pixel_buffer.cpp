@@ -11,9 +11,19 @@
 #include "cl/exception.h"
 
 struct CL_PixelBuffer::Impl {
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl()
+    {
+        if (surface) SDL_FreeSurface(surface);
+    }
     int width = 0;
     int height = 0;
     std::vector<uint8_t> data;
+    // A decoded image keeps the decoder's surface rather than a copy of it.
+    SDL_Surface* surface = nullptr;
+    uint8_t* pixels = nullptr; // rows packed, width * 4 bytes each
 };
 
 CL_PixelBuffer::CL_PixelBuffer(int width, int height) : impl(std::make_shared<Impl>())
@@ -23,6 +33,7 @@ CL_PixelBuffer::CL_PixelBuffer(int width, int height) : impl(std::make_shared<Im
     impl->width = width;
     impl->height = height;
     impl->data.assign(static_cast<size_t>(width) * height * 4, 0);
+    impl->pixels = impl->data.data();
 }
 
 namespace {
@@ -45,34 +56,38 @@ CL_PixelBuffer::CL_PixelBuffer(const CL_String8& filename)
     else if (ext == "jpg" || ext == "jpeg") type = "JPG";
     else throw CL_Exception("Unknown image file type '" + ext + "': " + filename);
 
+    auto result = std::make_shared<Impl>();
     SDL_RWops* rw = SDL_RWFromFile(filename.c_str(), "rb");
     if (!rw) throw CL_Exception("Unable to open image file " + filename + ": " + SDL_GetError());
     // Decode with the loader of the named type only, so that a file whose
     // content does not match its extension is refused rather than guessed.
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) throw CL_Exception("Unable to load image file " + filename + ": " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) throw CL_Exception("Unable to convert image file " + filename + ": " + SDL_GetError());
+    // Decoders hand RGBA images over in this very layout: keep their
+    // surface; anything else is converted once.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32 || loaded->pitch != loaded->w * 4 ||
+        SDL_MUSTLOCK(loaded) || SDL_HasColorKey(loaded)) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) throw CL_Exception("Unable to convert image file " + filename + ": " + SDL_GetError());
+        if (rgba->pitch != rgba->w * 4 || SDL_MUSTLOCK(rgba)) {
+            SDL_FreeSurface(rgba);
+            throw CL_Exception("Unable to convert image file " + filename + ": unexpected row layout");
+        }
+    }
 
-    auto result = std::make_shared<Impl>();
+    result->surface = rgba;
     result->width = rgba->w;
     result->height = rgba->h;
-    result->data.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(result->data.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    result->pixels = static_cast<uint8_t*>(rgba->pixels);
     impl = std::move(result);
 }
 
 int CL_PixelBuffer::get_width() const { return impl ? impl->width : 0; }
 int CL_PixelBuffer::get_height() const { return impl ? impl->height : 0; }
-uint8_t* CL_PixelBuffer::get_data() { return impl ? impl->data.data() : nullptr; }
-const uint8_t* CL_PixelBuffer::get_data() const { return impl ? impl->data.data() : nullptr; }
+uint8_t* CL_PixelBuffer::get_data() { return impl ? impl->pixels : nullptr; }
+const uint8_t* CL_PixelBuffer::get_data() const { return impl ? impl->pixels : nullptr; }
 
 CL_PixelBuffer CL_PixelBuffer::copy(const CL_Rect& rect) const
 {

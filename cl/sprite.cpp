@@ -148,8 +148,6 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
     // Written so that NaN counts as 0.
     const float a = s.alpha > 0 ? (s.alpha < 1 ? s.alpha : 1.0f) : 0.0f;
     const Uint8 alpha = Uint8(std::lround(a * 255.0f));
-    SDL_Texture* texture = frame.image->texture.impl->texture;
-
     if (frame.image->rle && s.angle == 0 && alpha == 255 && !SDL_GetRenderTarget(renderer)) {
         // The software renderer draws into the window's surface: blit the
         // run-length encoded copy there, after what is queued before it.
@@ -164,6 +162,7 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
         return;
     }
 
+    SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image);
     const bool plain_copy = frame.image->opaque && alpha == 255 && s.angle == 0;
     const CL_Pointf hotspot = origin_point(s.rotation_origin, w, h);
     const SDL_FPoint center{hotspot.x + float(s.rotation_offset.x), hotspot.y + float(s.rotation_offset.y)};

@@ -1,5 +1,6 @@
 #include "cl/system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -95,6 +96,29 @@ void set_manual_clock(bool on, uint64_t start_ms)
 }
 
 void advance_manual_clock(uint64_t ms) { manual_now += ms; }
+
+uint64_t pacing_now_ns()
+{
+    if (manual_clock) return manual_now * 1000000;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void pacing_sleep_until_ns(uint64_t ns)
+{
+    if (manual_clock) {
+        manual_now = std::max(manual_now, (ns + 999999) / 1000000);
+        return;
+    }
+    // The system sleeps past its target by up to a few tenths of a
+    // millisecond: sleep until shortly before, then yield until the moment.
+    constexpr uint64_t spin_ns = 250000;
+    for (uint64_t now = pacing_now_ns(); now < ns; now = pacing_now_ns()) {
+        if (ns - now > spin_ns) std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now - spin_ns));
+        else std::this_thread::yield();
+    }
+}
 
 int keysym_from_sdl(SDL_Keycode key)
 {

@@ -24,13 +24,30 @@ SDL_Renderer* renderer_of(const CL_GraphicContext& gc)
     return gc.impl->renderer;
 }
 
-CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
+bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch)
+{
+    const int w = image.get_width(), h = image.get_height();
+    uint8_t alpha = 255;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = image.get_data() + size_t(y) * size_t(image.get_pitch());
+        Uint32* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = src + size_t(x) * 4;
+            dst[x] = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+            alpha &= p[3];
+        }
+    }
+    return alpha == 255;
+}
+
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend)
 {
     SDL_Renderer* renderer = renderer_of(gc);
     const int w = image.get_width(), h = image.get_height();
-    // The window's own layout: blending onto the window surface then takes
-    // SDL's fast path instead of swapping channels for every pixel.
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    // Streaming, so that the pixels are packed straight into the texture's
+    // own memory (the software renderer's textures are surfaces) instead of
+    // going through a copy that would be uploaded afterwards.
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture)
         throw_sdl_error("SDL_CreateTexture(" + std::to_string(w) + "x" + std::to_string(h) + ") failed");
     CL_Texture result;
@@ -42,19 +59,20 @@ CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
 
     void* pixels = nullptr;
     int pitch = 0;
-    // Static textures of the software renderer are surfaces; converting
-    // straight into them saves a copy.
-    SDL_Surface* converted = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!converted) throw_sdl_error("SDL_CreateRGBSurfaceWithFormat failed");
-    pixels = converted->pixels;
-    pitch = converted->pitch;
-    const int failed = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch(),
-                                         SDL_PIXELFORMAT_ARGB8888, pixels, pitch) ||
-                       SDL_UpdateTexture(texture, nullptr, pixels, pitch) ||
-                       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(converted);
-    if (failed) throw_sdl_error("Uploading a " + std::to_string(w) + "x" + std::to_string(h) + " texture failed");
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        throw_sdl_error("Uploading a " + std::to_string(w) + "x" + std::to_string(h) + " texture failed");
+    pack_argb(image, pixels, pitch);
+    SDL_UnlockTexture(texture);
+    if (SDL_SetTextureBlendMode(texture, blend) != 0)
+        throw_sdl_error("Uploading a " + std::to_string(w) + "x" + std::to_string(h) + " texture failed");
     return result;
+}
+
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
+{
+    // The window's own layout: blending onto the window surface then takes
+    // SDL's fast path instead of swapping channels for every pixel.
+    return make_texture(gc, image, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND);
 }
 
 } // namespace cl_detail

@@ -29,9 +29,8 @@ SDL_Surface* make_rle_surface(const CL_PixelBuffer& image, const std::string& pa
     const int w = image.get_width(), h = image.get_height();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) cl_detail::throw_sdl_error("SDL_CreateRGBSurfaceWithFormat for " + path + " failed");
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch(),
-                          SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0 ||
-        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND) != 0 || SDL_SetSurfaceRLE(surface, 1) != 0) {
+    cl_detail::pack_argb(image, surface->pixels, surface->pitch);
+    if (SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND) != 0 || SDL_SetSurfaceRLE(surface, 1) != 0) {
         SDL_FreeSurface(surface);
         cl_detail::throw_sdl_error("Preparing " + path + " for blitting failed");
     }
@@ -43,9 +42,12 @@ SDL_Surface* make_rle_surface(const CL_PixelBuffer& image, const std::string& pa
 CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, const CL_PixelBuffer& image,
                                const std::string& path)
 {
-    Uint32 format = SDL_GetWindowPixelFormat(gc.impl->window);
-    if (SDL_BITSPERPIXEL(format) != 24 || SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_ALPHA(format))
-        format = SDL_PIXELFORMAT_ARGB8888;
+    // Opaque pixels blend to themselves: a plain copy gives the same picture faster.
+    const Uint32 format = SDL_GetWindowPixelFormat(gc.impl->window);
+    if (format != SDL_PIXELFORMAT_BGR888)
+        return cl_detail::make_texture(gc, image,
+                                       format == SDL_PIXELFORMAT_RGB888 ? format : Uint32(SDL_PIXELFORMAT_ARGB8888),
+                                       SDL_BLENDMODE_NONE);
     const int w = image.get_width(), h = image.get_height();
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) cl_detail::throw_sdl_error("SDL_CreateTexture for " + path + " failed");
@@ -59,7 +61,6 @@ CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, co
     if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch(), format, pixels.data(),
                           w * 4) != 0 ||
         SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0 ||
-        // Opaque pixels blend to themselves: a plain copy gives the same picture faster.
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE) != 0)
         cl_detail::throw_sdl_error("Uploading " + path + " failed");
     return result;
@@ -78,20 +79,35 @@ std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceMa
     if (found != impl.uploads.end()) {
         std::shared_ptr<UploadedImage> shared = found->second.lock();
         // A renderer made at the address of a dead one must not inherit its uploads.
-        if (shared && shared->texture.impl->renderer_life.lock() == gc.impl->renderer_life) return shared;
+        if (shared && shared->renderer_life.lock() == gc.impl->renderer_life) return shared;
         impl.uploads.erase(found);
     }
     const CL_PixelBuffer image = cached_image(impl, path);
     auto upload = std::make_shared<UploadedImage>();
+    upload->renderer_life = gc.impl->renderer_life;
     upload->opaque = all_opaque(image);
     if (upload->opaque) {
         upload->texture = make_opaque_texture(gc, renderer, image, path);
+    } else if (is_software(renderer)) {
+        upload->rle = make_rle_surface(image, path);
+        // Only turned or translucent drawing needs the texture: made when first asked for.
+        upload->pending = image;
     } else {
         upload->texture = make_texture(gc, image);
-        if (is_software(renderer)) upload->rle = make_rle_surface(image, path);
     }
     impl.uploads[key] = upload;
     return upload;
+}
+
+SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image)
+{
+    if (!image.texture.impl) {
+        if (image.renderer_life.lock() != gc.impl->renderer_life)
+            throw CL_Exception("The image was uploaded for another window");
+        image.texture = make_texture(gc, image.pending);
+        image.pending = CL_PixelBuffer();
+    }
+    return image.texture.impl->texture;
 }
 
 } // namespace cl_detail
@@ -103,6 +119,7 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_
     const std::string path =
         cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, resource_id, resource.node, "file"));
     const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path);
+    cl_detail::texture_of(gc, *upload);
     // Shares the upload, so that every user of the file keeps the one texture alive.
     this->impl = std::shared_ptr<Impl>(upload, upload->texture.impl.get());
 }

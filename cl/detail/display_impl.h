@@ -36,6 +36,11 @@ namespace cl_detail {
 // Uploads an image as a texture on the graphic context's renderer; throws
 // CL_Exception naming what failed and SDL's reason.
 CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
+// The same in format, ARGB8888 or RGB888, drawn with the blend mode.
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend);
+// Packs the RGBA bytes of an image into ARGB8888 words (rows pitch bytes
+// apart) and tells whether every pixel is opaque: one pass for both.
+bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch);
 // The renderer of a graphic context; throws CL_Exception for an empty handle.
 SDL_Renderer* renderer_of(const CL_GraphicContext& gc);
 } // namespace cl_detail

@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <pugixml.hpp>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,12 +30,44 @@ struct UploadedImage {
     {
         if (rle) SDL_FreeSurface(rle);
     }
+    // Empty until texture_of makes it from pending.
     CL_Texture texture;
+    CL_PixelBuffer pending;
+    // The renderer the image belongs to.
+    std::weak_ptr<char> renderer_life;
     // Every pixel has alpha 255.
     bool opaque = false;
     // For the software renderer: the same pixels as a run-length encoded
     // surface, which blits transparent runs without touching them.
     SDL_Surface* rle = nullptr;
+};
+
+// Image files decoded ahead on a few worker threads, in the order given; the
+// destructor waits for the decoding under way and drops the rest.
+class ImagePrefetch {
+public:
+    explicit ImagePrefetch(const std::vector<std::string>& paths);
+    ImagePrefetch(const ImagePrefetch&) = delete;
+    ImagePrefetch& operator=(const ImagePrefetch&) = delete;
+    ~ImagePrefetch();
+    // The decoded image of path once it is ready; empty when path is not
+    // among the files, was taken before, is not started yet or failed, so
+    // that the caller decodes it itself (and reports the failure).
+    CL_PixelBuffer take(const std::string& path);
+
+private:
+    enum class State { queued, running, done };
+    struct Slot {
+        std::string path;
+        State state = State::queued;
+        CL_PixelBuffer image;
+    };
+    void work();
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<Slot> slots;
+    bool stopping = false;
+    std::vector<std::thread> workers;
 };
 } // namespace cl_detail
 
@@ -54,6 +89,10 @@ struct CL_ResourceManager::Impl {
     // Uploaded images by (renderer, resolved path); weak so that an upload
     // lives only as long as something draws with it.
     std::map<std::pair<const void*, std::string>, std::weak_ptr<cl_detail::UploadedImage>> uploads;
+    // The document's other image files, decoded ahead from the first image
+    // asked for; last, so that its workers stop before the rest goes.
+    bool prefetch_started = false;
+    std::unique_ptr<cl_detail::ImagePrefetch> prefetch;
 };
 
 namespace cl_detail {
@@ -105,6 +144,10 @@ CL_PixelBuffer cached_image(CL_ResourceManager::Impl& impl, const std::string& p
 // CL_Exception naming the file or the SDL call that failed.
 std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceManager::Impl& impl,
                                             const std::string& path);
+// The texture of an uploaded image, made now if it has not been yet; throws
+// CL_Exception when the graphic context is not the one it was uploaded for
+// or the upload fails.
+SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image);
 // The description of a sprite resource with its frames checked against their
 // images; throws CL_Exception naming the id or the file.
 SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id);

@@ -34,9 +34,9 @@ struct CL_DisplayWindow::Impl {
     CL_InputContext ic;
     CL_Signal_v0 close;
     std::shared_ptr<bool> focus = std::make_shared<bool>(false);
-    // Flip pacing: whether a paced flip has happened, and when.
+    // Flip pacing: whether a paced flip has happened, and when (pacing clock, ns).
     bool paced = false;
-    uint64_t last_paced = 0;
+    uint64_t last_paced_ns = 0;
     // Mouse double clicks: the button and time of the last single press.
     int last_press_button = 0;
     uint64_t last_press_time = 0;
@@ -52,6 +52,13 @@ std::function<void()>& flip_hook();
 // Manual clock for tests: on, and its time.
 void set_manual_clock(bool on, uint64_t start_ms);
 void advance_manual_clock(uint64_t ms);
+// The clock of CL_System::get_time in nanoseconds (the manual clock's
+// milliseconds times a million while that is on).
+uint64_t pacing_now_ns();
+// Waits until pacing_now_ns() reaches ns, waking as close to it as the
+// system allows and never before; returns at once when it is already past.
+// The manual clock moves to the next whole millisecond at or after ns instead.
+void pacing_sleep_until_ns(uint64_t ns);
 
 // X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.
 int keysym_from_sdl(SDL_Keycode key);
