@@ -1,6 +1,7 @@
 // The picture: read back from the window and compared with what the same
 // fonts and textures draw on their own.
 #include <array>
+#include <cstdlib>
 
 #include "world_fixture.h"
 
@@ -21,13 +22,21 @@ Rgb pixel(const CL_PixelBuffer& image, int x, int y)
     return {p[0], p[1], p[2]};
 }
 
-// How many pixels of rect differ between two pictures.
+// How many pixels of rect differ between two pictures by more than SDL's
+// blending may round an anti-aliased edge (its vector blitters round a level
+// or two differently depending on where the rows lie in memory).
 int differing_pixels(const CL_PixelBuffer& a, const CL_PixelBuffer& b, const CL_Rect& rect)
 {
     int n = 0;
     for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            if (pixel(a, x, y) != pixel(b, x, y)) ++n;
+        for (int x = rect.left; x < rect.right; ++x) {
+            const Rgb pa = pixel(a, x, y), pb = pixel(b, x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(pa[c] - pb[c]) > 2) {
+                    ++n;
+                    break;
+                }
+        }
     return n;
 }
 

@@ -20,6 +20,9 @@ for run in plain extra; do
     wait_exit 10
     [ "$GAME_STATUS" = 0 ] || fail "$run run: exit status $GAME_STATUS after Escape"
 done
-[ "$(compare -metric AE "$WORK/plain.png" "$WORK/extra.png" null: 2>&1)" = "0" ] ||
+# SDL's blending of anti-aliased text may round a channel by a level or two
+# differently from run to run (its vector blitters depend on where the rows
+# lie in memory); anything the arguments could change is far larger.
+[ "$(compare -metric AE -fuzz 2% "$WORK/plain.png" "$WORK/extra.png" null: 2>&1)" = "0" ] ||
     fail "the first picture differs with extra arguments"
 echo PASS

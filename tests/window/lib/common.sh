@@ -73,6 +73,25 @@ wait_window() {
     xdotool mousemove --window "$WID" 512 384
     xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
     sleep 0.3
+    wait_picture
+}
+
+# Waits until the game has drawn its first frame: the window shows for a
+# while before loading ends, so wait until two shots 0.2 s apart agree and
+# show more than one colour.
+wait_picture() {
+    local i
+    for i in $(seq 1 50); do
+        shot 0 0 1024 768 "$WORK/probe1.png"
+        sleep 0.2
+        shot 0 0 1024 768 "$WORK/probe2.png"
+        if [ "$(compare -metric AE "$WORK/probe1.png" "$WORK/probe2.png" null: 2>&1)" = "0" ] &&
+            [ "$(identify -format '%k' "$WORK/probe2.png")" -gt 1 ]; then
+            return 0
+        fi
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before it drew a frame"
+    done
+    fail "the game's picture did not settle"
 }
 
 # Waits up to $1 seconds for the game to end; sets GAME_STATUS.
