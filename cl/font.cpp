@@ -145,12 +145,7 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
         const int w = surface->w, h = surface->h;
         SDL_FreeSurface(surface);
         if (!texture) cl_detail::throw_sdl_error("CL_Font::draw_text: SDL_CreateTextureFromSurface failed");
-        CL_Texture handle;
-        handle.impl = std::make_shared<CL_Texture::Impl>();
-        handle.impl->texture = texture;
-        handle.impl->renderer_life = gc.impl->renderer_life;
-        handle.impl->width = w;
-        handle.impl->height = h;
+        CL_Texture handle = cl_detail::adopt_texture(gc, texture, w, h);
         if (SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) != 0)
             cl_detail::throw_sdl_error("CL_Font::draw_text: SDL_SetTextureBlendMode failed");
         if (font.texts.size() >= text_cache_size) {

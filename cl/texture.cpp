@@ -40,6 +40,17 @@ bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch)
     return alpha == 255;
 }
 
+CL_Texture adopt_texture(CL_GraphicContext& gc, SDL_Texture* texture, int width, int height)
+{
+    CL_Texture result;
+    result.impl = std::make_shared<CL_Texture::Impl>();
+    result.impl->texture = texture;
+    result.impl->renderer_life = gc.impl->renderer_life;
+    result.impl->width = width;
+    result.impl->height = height;
+    return result;
+}
+
 CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend)
 {
     SDL_Renderer* renderer = renderer_of(gc);
@@ -50,12 +61,7 @@ CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture)
         throw_sdl_error("SDL_CreateTexture(" + std::to_string(w) + "x" + std::to_string(h) + ") failed");
-    CL_Texture result;
-    result.impl = std::make_shared<CL_Texture::Impl>();
-    result.impl->texture = texture;
-    result.impl->renderer_life = gc.impl->renderer_life;
-    result.impl->width = w;
-    result.impl->height = h;
+    CL_Texture result = adopt_texture(gc, texture, w, h);
 
     void* pixels = nullptr;
     int pitch = 0;

@@ -51,12 +51,7 @@ CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, co
     const int w = image.get_width(), h = image.get_height();
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) cl_detail::throw_sdl_error("SDL_CreateTexture for " + path + " failed");
-    CL_Texture result;
-    result.impl = std::make_shared<CL_Texture::Impl>();
-    result.impl->texture = texture;
-    result.impl->renderer_life = gc.impl->renderer_life;
-    result.impl->width = w;
-    result.impl->height = h;
+    CL_Texture result = cl_detail::adopt_texture(gc, texture, w, h);
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
     if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.get_data(), image.get_pitch(), format, pixels.data(),
                           w * 4) != 0 ||

@@ -36,6 +36,8 @@ namespace cl_detail {
 // Uploads an image as a texture on the graphic context's renderer; throws
 // CL_Exception naming what failed and SDL's reason.
 CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
+// Takes ownership of texture, made on gc's renderer, as a handle.
+CL_Texture adopt_texture(CL_GraphicContext& gc, SDL_Texture* texture, int width, int height);
 // The same in format, ARGB8888 or RGB888, drawn with the blend mode.
 CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend);
 // Packs the RGBA bytes of an image into ARGB8888 words (rows pitch bytes
