@@ -62,7 +62,8 @@ start_game() {
 wait_window() {
     local i
     WID=
-    for i in $(seq 1 100); do
+    # Up to 30 s: a sanitizer build on a busy machine starts slowly.
+    for i in $(seq 1 300); do
         WID=$(xdotool search --name '^Brindlefall$' 2>/dev/null | head -1)
         if [ -n "$WID" ] && xwininfo -id "$WID" 2>/dev/null | grep -q 'IsViewable'; then break; fi
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
