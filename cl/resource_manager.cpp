@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
-#include <system_error>
 #include <utility>
 
-#include <SDL_image.h>
 
 #include "cl/detail/resource_impl.h"
 #include "cl/exception.h"
@@ -108,32 +105,6 @@ const Impl& checked(const CL_ResourceManager& manager)
     return *manager.impl;
 }
 
-// Starts decoding the document's image files other than first on worker
-// threads. Only plain files are taken, so that no worker can block on a
-// device or pipe; and only when the image loaders are set up already, which
-// keeps their one-time set-up off the workers.
-void start_prefetch(Impl& impl, const std::string& first)
-{
-    const int loaders = IMG_INIT_PNG | IMG_INIT_JPG;
-    if ((IMG_Init(0) & loaders) != loaders) return;
-    std::vector<std::string> paths;
-    std::set<std::string> seen{first};
-    const auto add = [&](pugi::xml_node node) {
-        const char* file = node.attribute("file").value();
-        if (!*file) return;
-        const std::string path = cl_detail::resolve_path(impl, file);
-        std::error_code error;
-        if (seen.insert(path).second && !impl.images.count(path) && std::filesystem::is_regular_file(path, error))
-            paths.push_back(path);
-    };
-    for (const Impl::Resource& resource : impl.resources) {
-        if (resource.type == "texture") add(resource.node);
-        else if (resource.type == "sprite")
-            for (pugi::xml_node image : resource.node.children("image")) add(image);
-    }
-    if (!paths.empty()) impl.prefetch = std::make_unique<cl_detail::ImagePrefetch>(paths);
-}
-
 } // namespace
 
 namespace cl_detail {
@@ -189,75 +160,11 @@ std::string required_attribute(const Impl& impl, const std::string& id, pugi::xm
     return attribute.value();
 }
 
-ImagePrefetch::ImagePrefetch(const std::vector<std::string>& paths)
-{
-    for (const std::string& path : paths) slots.push_back({path, State::queued, CL_PixelBuffer()});
-    const unsigned cores = std::thread::hardware_concurrency();
-    const size_t count = std::min<size_t>({paths.size(), 3, cores > 1 ? cores - 1 : 0});
-    try {
-        for (size_t i = 0; i < count; ++i) workers.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-        // Fewer workers, or none: whatever is not decoded ahead is decoded when asked for.
-    }
-}
-
-ImagePrefetch::~ImagePrefetch()
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    for (std::thread& worker : workers) worker.join();
-}
-
-void ImagePrefetch::work()
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    for (Slot& slot : slots) {
-        if (stopping) return;
-        if (slot.state != State::queued) continue;
-        slot.state = State::running;
-        const std::string path = slot.path;
-        lock.unlock();
-        CL_PixelBuffer image;
-        try {
-            image = CL_PixelBuffer(path);
-        } catch (...) {
-            // Left empty: the file is decoded again when asked for, which reports the failure.
-        }
-        lock.lock();
-        slot.image = std::move(image);
-        slot.state = State::done;
-        finished.notify_all();
-    }
-}
-
-CL_PixelBuffer ImagePrefetch::take(const std::string& path)
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    for (Slot& slot : slots) {
-        if (slot.path != path) continue;
-        if (slot.state == State::queued) {
-            // Not started: quicker decoded by the caller than waited for.
-            slot.state = State::done;
-            return CL_PixelBuffer();
-        }
-        finished.wait(lock, [&] { return slot.state == State::done; });
-        return std::exchange(slot.image, CL_PixelBuffer());
-    }
-    return CL_PixelBuffer();
-}
-
 CL_PixelBuffer cached_image(Impl& impl, const std::string& path)
 {
     auto found = impl.images.find(path);
     if (found != impl.images.end()) return found->second;
-    if (!impl.prefetch_started) {
-        impl.prefetch_started = true;
-        start_prefetch(impl, path);
-    }
-    CL_PixelBuffer image = impl.prefetch ? impl.prefetch->take(path) : CL_PixelBuffer();
-    if (image.is_null()) image = CL_PixelBuffer(path);
+    CL_PixelBuffer image(path);
     impl.images.emplace(path, image);
     return image;
 }

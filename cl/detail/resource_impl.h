@@ -4,12 +4,9 @@
 #include <SDL.h>
 #include <pugixml.hpp>
 
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,33 +39,6 @@ struct UploadedImage {
     SDL_Surface* rle = nullptr;
 };
 
-// Image files decoded ahead on a few worker threads, in the order given; the
-// destructor waits for the decoding under way and drops the rest.
-class ImagePrefetch {
-public:
-    explicit ImagePrefetch(const std::vector<std::string>& paths);
-    ImagePrefetch(const ImagePrefetch&) = delete;
-    ImagePrefetch& operator=(const ImagePrefetch&) = delete;
-    ~ImagePrefetch();
-    // The decoded image of path once it is ready; empty when path is not
-    // among the files, was taken before, is not started yet or failed, so
-    // that the caller decodes it itself (and reports the failure).
-    CL_PixelBuffer take(const std::string& path);
-
-private:
-    enum class State { queued, running, done };
-    struct Slot {
-        std::string path;
-        State state = State::queued;
-        CL_PixelBuffer image;
-    };
-    void work();
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::vector<Slot> slots;
-    bool stopping = false;
-    std::vector<std::thread> workers;
-};
 } // namespace cl_detail
 
 struct CL_ResourceManager::Impl {
@@ -89,10 +59,6 @@ struct CL_ResourceManager::Impl {
     // Uploaded images by (renderer, resolved path); weak so that an upload
     // lives only as long as something draws with it.
     std::map<std::pair<const void*, std::string>, std::weak_ptr<cl_detail::UploadedImage>> uploads;
-    // The document's other image files, decoded ahead from the first image
-    // asked for; last, so that its workers stop before the rest goes.
-    bool prefetch_started = false;
-    std::unique_ptr<cl_detail::ImagePrefetch> prefetch;
 };
 
 namespace cl_detail {
