@@ -110,24 +110,27 @@ void add_grid_frames(const Where& where, const std::string& path, const CL_Pixel
 
     // The kept cells reach furthest right in the first row and furthest down
     // in the last row used; checking those two bounds every cell before any
-    // is made, which also bounds their number by the image's area.
+    // is made, which also bounds their number by the image's area. Every
+    // value read is between 0 and 2^31 - 1, so a step is below 2^32 and
+    // (cells - 1) * step + pos + size stays below 2^63: int64 never overflows.
     const int64_t rows_used = (kept + array.x - 1) / array.x;
     const int64_t cols_used = rows_used > 1 ? array.x : kept;
-    // In double: the extremes of valid input can pass the range of int64.
-    const double right = double(pos.x) + double(cols_used - 1) * (double(size.x) + spacing.x) + size.x;
-    const double bottom = double(pos.y) + double(rows_used - 1) * (double(size.y) + spacing.y) + size.y;
+    const int64_t step_x = int64_t(size.x) + spacing.x;
+    const int64_t step_y = int64_t(size.y) + spacing.y;
+    const int64_t right = pos.x + (cols_used - 1) * step_x + size.x;
+    const int64_t bottom = pos.y + (rows_used - 1) * step_y + size.y;
+    // Inside the image is inside the int range too.
     if (right > image.get_width() || bottom > image.get_height())
-        where.fail("grid cells reach (" + std::to_string(int64_t(right)) + "," + std::to_string(int64_t(bottom)) +
+        where.fail("grid cells reach (" + std::to_string(right) + "," + std::to_string(bottom) +
                    "), outside the image " + path + " of " + std::to_string(image.get_width()) + "x" +
                    std::to_string(image.get_height()));
 
     for (int64_t i = 0; i < kept; ++i) {
-        const int c = int(i % array.x);
-        const int r = int(i / array.x);
+        const int64_t left = pos.x + (i % array.x) * step_x;
+        const int64_t top = pos.y + (i / array.x) * step_y;
         cl_detail::FrameDesc frame;
         frame.file = path;
-        frame.rect = CL_Rect(CL_Point(pos.x + c * (size.x + spacing.x), pos.y + r * (size.y + spacing.y)),
-                             CL_Size(size.x, size.y));
+        frame.rect = CL_Rect(CL_Point(int(left), int(top)), CL_Size(size.x, size.y));
         frame.delay = delay;
         frames.push_back(std::move(frame));
     }
