@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,14 +29,16 @@ namespace {
 
 constexpr int W = 1024, H = 768;
 
-// The document and images, made once in a temporary folder.
+// The document and images, made once in a temporary folder of this process
+// alone (two runs side by side must not write each other's files), removed
+// at the end.
 struct Data {
     std::string dir;
     std::string document;
     Data()
     {
-        dir = (std::filesystem::temp_directory_path() / "brindlefall-resources-bench").string();
-        std::filesystem::create_directories(dir);
+        dir = (std::filesystem::temp_directory_path() / "brindlefall-resources-bench.XXXXXX").string();
+        if (!mkdtemp(dir.data())) throw CL_Exception("Unable to make a folder " + dir + ": " + std::strerror(errno));
         CL_PixelBuffer background(W, H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
@@ -70,6 +73,11 @@ struct Data {
                                    "array=\"2,1\"/></image></sprite>\n"
                                    "  <sprite name=\"obstacle\"><image file=\"obstacle.png\"/></sprite>\n"
                                    "</resources>\n";
+    }
+    ~Data()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 };
 

@@ -1,7 +1,12 @@
 #include "support/test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
+
+#include "cl/exception.h"
 
 std::string source_dir()
 {
@@ -13,12 +18,32 @@ std::string test_data(const std::string& relative) { return source_dir() + "/tes
 
 std::string game_data(const std::string& relative) { return source_dir() + "/data/" + relative; }
 
+namespace {
+// The folders temp_dir made, removed when the test process ends.
+struct TempDirs {
+    std::vector<std::string> dirs;
+    ~TempDirs()
+    {
+        std::error_code ignored;
+        for (const std::string& dir : dirs) std::filesystem::remove_all(dir, ignored);
+    }
+};
+TempDirs& temp_dirs()
+{
+    static TempDirs registry;
+    return registry;
+}
+} // namespace
+
 std::string temp_dir(const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("brindlefall-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    // mkdtemp gives every call its own folder, so that test processes
+    // running side by side, from one run or from several, never share one.
+    std::string pattern = (std::filesystem::temp_directory_path() / ("brindlefall-" + name + ".XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw CL_Exception("Unable to make a test folder " + pattern + ": " + std::strerror(errno));
+    temp_dirs().dirs.push_back(pattern);
+    return pattern;
 }
 
 namespace {

@@ -8,5 +8,7 @@ std::string source_dir();
 std::string test_data(const std::string& relative);
 // A path below data/ (the game's own data).
 std::string game_data(const std::string& relative);
-// A fresh empty folder for a test's output files.
+// A new empty folder of this process alone, for a test's output files
+// (/tmp/brindlefall-<name>.XXXXXX), removed when the process ends; throws
+// CL_Exception when it cannot be made.
 std::string temp_dir(const std::string& name);
