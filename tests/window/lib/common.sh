@@ -29,25 +29,19 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on the first free display from :71 on and exports DISPLAY.
+# Starts Xvfb on a display it picks itself and exports DISPLAY. With
+# -displayfd the server takes the first free display under its own lock and
+# writes the number once it listens, so runs side by side never race for one.
 start_xvfb() {
-    local n
-    for n in $(seq 71 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 1 50); do
-            if xdpyinfo >/dev/null 2>&1; then return 0; fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=
-    done
-    fail "no Xvfb display could be started"
+    local n=
+    mkfifo "$WORK/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    # The read ends at the number, or empty when Xvfb exits without one.
+    read -r n <"$WORK/displayfd" || true
+    [[ "$n" =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$n"
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb display :$n does not answer: $(cat "$WORK/xvfb.log")"
 }
 
 # Starts the game in folder $1 with the remaining arguments; stdin is not a terminal.
