@@ -1,23 +1,47 @@
 #!/usr/bin/env bash
-# Builds the resource document fuzz target with clang in build-fuzz and runs
-# it for the number of seconds given (default 60). New crashing inputs are
-# left in build-fuzz/crashes.
+# Exploratory fuzzing, for a person at the machine (CI runs the repeatable
+# tools/fuzz_ci.sh instead):
+#   tools/fuzz.sh [seconds] [workers] [target...]
+# Builds the fuzz targets in build-fuzz, replays tests/fuzz/regressions/, then
+# fuzzes each target (default: fuzz_resources and fuzz_pixels) for the given
+# seconds (default 60) with a fresh random seed, in the given number of
+# parallel processes (default 1; more use libFuzzer's -jobs/-workers and
+# write their logs to build-fuzz/logs/). What each run learns is kept in
+# build-fuzz/corpus/<target>/ for the next run.
+#
+# A crashing, leaking, hanging or too greedy input is written straight into
+# tests/fuzz/regressions/ as <target>-crash-<hash> (or -leak-, -timeout-,
+# -oom-). Mend the fault, rename the file after what it shows, and commit
+# both: every target, the CI fuzz pass and the cl tests replay that folder.
 set -euo pipefail
+shopt -s nullglob
 cd "$(dirname "$0")/.."
+root=$PWD
 seconds=${1:-60}
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DBRINDLEFALL_FUZZ=ON -DBRINDLEFALL_TESTS=OFF -DBRINDLEFALL_BENCH=OFF
-cmake --build build-fuzz -j4 --target fuzz_resources
-mkdir -p build-fuzz/corpus build-fuzz/crashes
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+workers=${2:-1}
+shift $(($# > 2 ? 2 : $#))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_resources fuzz_pixels)
+
+tools/fuzz_build.sh build-fuzz
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Replays the kept regressions first, then explores from the seeds.
-if compgen -G "tests/fuzz/regressions/*" >/dev/null; then
-  build-fuzz/tests/fuzz/fuzz_resources -runs=0 tests/fuzz/regressions/*
-fi
-build-fuzz/tests/fuzz/fuzz_resources -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -dict=tests/fuzz/resources.dict -artifact_prefix=build-fuzz/crashes/ \
-  build-fuzz/corpus tests/fuzz/corpus
+mkdir -p build-fuzz/logs
+
+for target in "${targets[@]}"; do
+  case $target in
+    fuzz_resources) seeds=tests/fuzz/corpus dict=tests/fuzz/resources.dict max_len=8192 ;;
+    fuzz_pixels) seeds=tests/fuzz/corpus_pixels dict=tests/fuzz/pixels.dict max_len=8218 ;;
+    *) echo "unknown fuzz target '$target' (fuzz_resources or fuzz_pixels)" >&2; exit 2 ;;
+  esac
+  binary=$root/build-fuzz/tests/fuzz/$target
+  regressions=(tests/fuzz/regressions/*)
+  [ ${#regressions[@]} -eq 0 ] || "$binary" "${regressions[@]}"
+  mkdir -p "build-fuzz/corpus/$target"
+  parallel=()
+  [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
+  # -jobs writes fuzz-<n>.log into the working folder.
+  (cd build-fuzz/logs && "$binary" "${parallel[@]}" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+    -rss_limit_mb=2048 -dict="$root/$dict" -artifact_prefix="$root/tests/fuzz/regressions/$target-" \
+    "$root/build-fuzz/corpus/$target" "$root/$seeds")
+done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: a normal build, a minute of fuzzing of
-# the resource loader, then a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test: a normal build, the repeatable fuzz
+# pass of both fuzz targets (tools/fuzz_ci.sh: fixed seeds, fixed run
+# counts), then a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -11,7 +11,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-tools/fuzz.sh 60
+tools/fuzz_ci.sh
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBRINDLEFALL_SANITIZE=ON -DBRINDLEFALL_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
