@@ -6,7 +6,7 @@
 //
 // Outline input, after the mode byte, every missing byte read as 0:
 //   per outline (11 bytes): width % 65, height % 65, alpha limit,
-//     accuracy (% 5) and get_insides (bit 7), alignment (% 9) and rotation
+//     accuracy (bits 0-6, % 5) and get_insides (bit 7), alignment (% 9) and rotation
 //     hotspot (/ 9 % 9), x as signed whole and 1/256 fraction, y likewise,
 //     angle in 1/64 degree (signed, little-endian);
 //   then 3 bytes: a shift (% 32) and a signed x and y, moving both outlines
