@@ -1,34 +1,17 @@
 #include "cl/resource_manager.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
-
+#include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/exception.h"
 
 namespace {
 
 using Impl = CL_ResourceManager::Impl;
-
-std::string read_file(const std::string& filename)
-{
-    FILE* f = std::fopen(filename.c_str(), "rb");
-    if (!f) throw CL_Exception("Unable to open resource document " + filename + ": " + std::strerror(errno));
-    std::string text;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(f);
-    const int err = errno;
-    std::fclose(f);
-    if (failed) throw CL_Exception("Unable to read resource document " + filename + ": " + std::strerror(err));
-    return text;
-}
 
 // Line and column (both from 1) of a byte offset into text.
 std::pair<long, long> line_and_column(const std::string& text, std::ptrdiff_t offset)
@@ -173,7 +156,7 @@ CL_PixelBuffer cached_image(Impl& impl, const std::string& path)
 
 CL_ResourceManager::CL_ResourceManager(const CL_String8& filename)
 {
-    const std::string text = read_file(filename);
+    const std::string text = cl_detail::read_regular_file(filename, "resource document");
     const std::string base = std::filesystem::path(filename).parent_path().string();
     *this = cl_detail::load_resource_document(text, filename, base);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/sound_impl.h"
@@ -75,7 +76,13 @@ namespace {
 
 std::shared_ptr<Mix_Chunk> load_chunk(const std::string& path)
 {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    const std::string bytes = cl_detail::read_regular_file(path, "sound sample");
+    // SDL counts memory in int.
+    if (bytes.size() > size_t(INT32_MAX))
+        throw CL_Exception("Unable to load sound sample " + path + ": the file is larger than 2 GiB");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) cl_detail::throw_sdl_error("Unable to load sound sample " + path);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (!chunk) cl_detail::throw_sdl_error("Unable to load sound sample " + path);
     return std::shared_ptr<Mix_Chunk>(chunk, free_chunk);
 }
@@ -99,9 +106,7 @@ CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager
     if (cl_detail::sound_output_open()) {
         buffer->chunk = load_chunk(buffer->file);
     } else {
-        SDL_RWops* rw = SDL_RWFromFile(buffer->file.c_str(), "rb");
-        if (!rw) cl_detail::throw_sdl_error("Unable to open sound sample " + buffer->file);
-        SDL_RWclose(rw);
+        cl_detail::check_regular_file(buffer->file, "sound sample");
     }
     impl = std::move(buffer);
 }
