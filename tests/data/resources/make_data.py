@@ -49,6 +49,7 @@ png("white.png", 8, 8, lambda x, y: (255, 255, 255, 255))
 # Same picture, upper-case extension.
 png("white_upper.PNG", 8, 8, lambda x, y: (255, 255, 255, 255))
 # photo.jpg is halves.png saved by ImageMagick: convert halves.png -background white -flatten -quality 95 photo.jpg
+# cmyk.jpg is 8x8 of #c83214 as Adobe CMYK: convert -size 8x8 xc:#c83214 -colorspace CMYK -quality 95 cmyk.jpg
 # Broken files.
 with open(os.path.join(HERE, "truncated.png"), "wb") as f:
     f.write(halves[: len(halves) // 2])
