@@ -101,8 +101,13 @@ struct PngState {
     size_t size = 0;
     size_t pos = 0;
     std::string error;
-    std::string warnings;
+    std::string warnings; // the first few, for the message
+    int warning_count = 0;
 };
+
+// Enough warnings to see what went wrong; a file of many damaged chunks
+// must not grow the message without end.
+constexpr int warnings_kept = 4;
 
 void png_on_error(png_structp png, png_const_charp message)
 {
@@ -118,6 +123,7 @@ void png_on_warning(png_structp png, png_const_charp message)
 {
     auto* state = static_cast<PngState*>(png_get_error_ptr(png));
     try {
+        if (++state->warning_count > warnings_kept) return;
         if (!state->warnings.empty()) state->warnings += "; ";
         state->warnings += message ? message : "unknown libpng warning";
     } catch (...) {
@@ -191,12 +197,17 @@ CL_PixelBuffer read_png(const unsigned char* data, size_t size, const std::strin
     png_set_user_limits(png, png_uint_32(cl_detail::max_image_side), png_uint_32(cl_detail::max_image_side));
 
     png_uint_32 width = 0, height = 0;
-    if (!png_begin(png, info, &width, &height)) decode_failed(name, state.error, state.warnings);
+    auto failed = [&] {
+        if (state.warning_count > warnings_kept)
+            state.warnings += "; " + std::to_string(state.warning_count - warnings_kept) + " more";
+        decode_failed(name, state.error, state.warnings);
+    };
+    if (!png_begin(png, info, &width, &height)) failed();
     check_declared_size(name, width, height);
     CL_PixelBuffer image{int(width), int(height)};
     std::vector<png_bytep> rows(height);
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.get_data() + size_t(y) * width * 4;
-    if (!png_finish(png, rows.data())) decode_failed(name, state.error, state.warnings);
+    if (!png_finish(png, rows.data())) failed();
     return image;
 }
 

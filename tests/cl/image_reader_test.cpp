@@ -193,6 +193,12 @@ TEST(ImageReader, DecoderErrorsAndWarningsGoIntoTheMessage)
     const Case cases[] = {
         {"truncated.png", with_bad_text.substr(0, with_bad_text.size() - 30),
          {"truncated.png", "truncated", "after warnings: tEXt: CRC error"}},
+        {"many_warnings.png", good.substr(0, 33) + [&] {
+             std::string chunks;
+             for (int i = 0; i < 10; ++i) chunks += bad_text;
+             return chunks;
+         }() + good.substr(33, 20),
+         {"many_warnings.png", "truncated", "tEXt: CRC error; tEXt: CRC error", "; 6 more)"}},
         {"no_end.png", good.substr(0, good.size() - 12), {"no_end.png", "truncated"}},
         {"broken.png", good.substr(0, 33) + chunk("IDAT", "not deflate"), {"broken.png", "IDAT"}},
         {"truncated.jpg", jpeg.substr(0, jpeg.size() / 2), {"truncated.jpg", "truncated", "Premature end"}},
