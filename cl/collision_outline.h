@@ -26,7 +26,8 @@ enum CL_OutlineAccuracy {
 class CL_CollisionOutline {
 public:
     CL_CollisionOutline() = default;
-    // From an image file; throws CL_Exception naming the file.
+    // From an image file; throws CL_Exception naming the file and the cause,
+    // as CL_PixelBuffer's file constructor does.
     CL_CollisionOutline(const CL_String8& filename, int alpha_limit = 128,
                         CL_OutlineAccuracy accuracy = accuracy_medium, bool get_insides = true);
     // From pixels in memory: solid where alpha >= alpha_limit.

@@ -13,7 +13,8 @@ public:
     CL_Texture() = default;
     // From the texture resource id; throws CL_Exception naming the id or file.
     CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources);
-    // From an image file; throws CL_Exception naming the file.
+    // From an image file; throws CL_Exception naming the file and the cause,
+    // as CL_PixelBuffer's file constructor does.
     CL_Texture(CL_GraphicContext& gc, const CL_String8& filename);
     // From pixels in memory.
     CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
