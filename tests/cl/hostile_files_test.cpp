@@ -27,14 +27,6 @@ using namespace image_bytes;
 
 namespace {
 
-// A fresh folder of its own for each test.
-std::string make_scratch_dir()
-{
-    std::string pattern = (fs::temp_directory_path() / "brindlefall-hostile-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    return pattern;
-}
-
 void write_file(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -68,7 +60,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        dir = make_scratch_dir();
+        dir = temp_dir("hostile");
     }
     void TearDown() override
     {
