@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/sound_impl.h"
+#include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
 #include "cl/test_seams.h"
@@ -55,11 +57,29 @@ int free_channel()
     return count;
 }
 
+// The sample format of the open output, which the mixer converts every
+// chunk to; all zero while no output is open.
+struct OutputFormat {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    auto operator<=>(const OutputFormat&) const = default;
+};
+
+OutputFormat output_format()
+{
+    OutputFormat now;
+    if (!Mix_QuerySpec(&now.frequency, &now.format, &now.channels)) now = OutputFormat{};
+    return now;
+}
+
 } // namespace
 
 struct CL_SoundBuffer::Impl {
     std::string file;
     std::shared_ptr<Mix_Chunk> chunk;
+    // The output format chunk was converted to.
+    OutputFormat chunk_format;
     float volume = 1.0f;
 };
 
@@ -87,6 +107,33 @@ std::shared_ptr<Mix_Chunk> load_chunk(const std::string& path)
     return std::shared_ptr<Mix_Chunk>(chunk, free_chunk);
 }
 
+// A decoded sample shared by every buffer of the same file on the same
+// output format; the chunk is freed with its last user, as before.
+struct SharedChunk {
+    std::shared_ptr<Mix_Chunk> chunk;
+};
+struct ChunkKey {
+    std::string path; // absolute, so that a change of folder cannot mix files up
+    OutputFormat format;
+    auto operator<=>(const ChunkKey&) const = default;
+};
+
+cl_detail::WeakCache<ChunkKey, SharedChunk>& chunk_cache()
+{
+    static cl_detail::WeakCache<ChunkKey, SharedChunk> cache;
+    return cache;
+}
+
+// The file's sample converted to the open output's format, decoded only when
+// no buffer holds it already; throws CL_Exception like load_chunk.
+std::shared_ptr<Mix_Chunk> shared_chunk(const std::string& path, const OutputFormat& format)
+{
+    const std::shared_ptr<SharedChunk> shared = chunk_cache().get(ChunkKey{cl_detail::file_key(path), format}, [&] {
+        return std::make_unique<SharedChunk>(SharedChunk{load_chunk(path)});
+    });
+    return std::shared_ptr<Mix_Chunk>(shared, shared->chunk.get());
+}
+
 bool owns_channel(const CL_SoundBuffer_Session::Impl& session)
 {
     return session.channel >= 0 && size_t(session.channel) < channels.size() &&
@@ -104,7 +151,8 @@ CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager
     // The mixer converts samples to the output's format, so decoding waits
     // for an output when none is open; the file must exist either way.
     if (cl_detail::sound_output_open()) {
-        buffer->chunk = load_chunk(buffer->file);
+        buffer->chunk_format = output_format();
+        buffer->chunk = shared_chunk(buffer->file, buffer->chunk_format);
     } else {
         cl_detail::check_regular_file(buffer->file, "sound sample");
     }
@@ -124,7 +172,13 @@ CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
     if (!impl) throw CL_Exception("CL_SoundBuffer::prepare: the sound buffer is empty");
     if (!cl_detail::sound_output_open())
         throw CL_Exception("CL_SoundBuffer: no sound output is open to play " + impl->file);
-    if (!impl->chunk) impl->chunk = load_chunk(impl->file);
+    // A chunk converted for an output that has since been closed does not
+    // suit one opened with another format.
+    const OutputFormat now = output_format();
+    if (!impl->chunk || impl->chunk_format != now) {
+        impl->chunk = shared_chunk(impl->file, now);
+        impl->chunk_format = now;
+    }
     CL_SoundBuffer_Session session;
     session.impl = std::make_shared<CL_SoundBuffer_Session::Impl>();
     session.impl->chunk = impl->chunk;
@@ -176,3 +230,5 @@ void release_sound_sessions()
 } // namespace cl_detail
 
 int cl_test::sound_play_count() { return started_sessions.load(); }
+
+int cl_test::live_sound_chunks() { return chunk_cache().live(); }

@@ -39,4 +39,8 @@ void save_png(const CL_PixelBuffer& image, const CL_String8& filename);
 // How many sound sessions have started playing since the program began.
 int sound_play_count();
 
+// How many decoded sound samples are alive (one per file and output format,
+// shared by every sound buffer of that file); cannot fail.
+int live_sound_chunks();
+
 } // namespace cl_test

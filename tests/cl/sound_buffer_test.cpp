@@ -81,3 +81,53 @@ TEST_F(SoundBufferTest, ClosingTheOutputStopsSessions)
     EXPECT_FALSE(session.is_playing());
     EXPECT_THROW(session.play(), CL_Exception);
 }
+
+TEST_F(SoundBufferTest, BuffersOfOneFileShareOneDecodedSampleUntilTheLastUserGoes)
+{
+    const int before = cl_test::live_sound_chunks();
+    {
+        CL_SoundOutput output(44100, 50);
+        CL_SoundBuffer a("beep", &resources), b("beep", &resources);
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 1);
+        CL_SoundBuffer other("beep8", &resources);
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 2);
+        other = CL_SoundBuffer();
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 1);
+
+        // Each buffer keeps its own volume.
+        a.set_volume(0.25f);
+        EXPECT_FLOAT_EQ(b.get_volume(), 1.0f);
+
+        // A playing session keeps the sample after both buffers are gone,
+        // until the output lets go of it.
+        CL_SoundBuffer_Session session = a.play(true);
+        a = CL_SoundBuffer();
+        b = CL_SoundBuffer();
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 1);
+        EXPECT_TRUE(session.is_playing());
+    }
+    EXPECT_EQ(cl_test::live_sound_chunks(), before);
+}
+
+TEST_F(SoundBufferTest, AnOutputOfAnotherFormatGetsItsOwnDecodedSample)
+{
+    CL_SoundBuffer kept("beep", &resources);
+    const int before = cl_test::live_sound_chunks();
+    {
+        CL_SoundOutput output(44100, 50);
+        kept.prepare();
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 1);
+    }
+    // The buffer still holds the sample converted for the closed output.
+    EXPECT_EQ(cl_test::live_sound_chunks(), before + 1);
+    {
+        CL_SoundOutput output(22050, 50);
+        ASSERT_NE(output.get_mixing_frequency(), 44100);
+        CL_SoundBuffer fresh("beep", &resources);
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 2);
+        // The kept buffer moves to the sample of this output, and the old one goes.
+        CL_SoundBuffer_Session session = kept.play();
+        EXPECT_TRUE(session.is_playing());
+        EXPECT_EQ(cl_test::live_sound_chunks(), before + 1);
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Layer-internal: decoded data shared by everything made from the same
+// source while any of it lives. Included only by cl/*.cpp.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace cl_detail {
+
+// A file name as a key that names the same file wherever the current
+// folder later is: absolute and normalised (as given when there is no
+// current folder); cannot fail.
+inline std::string file_key(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+// Values by key, held weakly: a value lives while a user holds it, and its
+// entry goes with it, so that memory returns to its level before once the
+// last user is gone. Safe to use from several threads; the cache may be
+// destroyed before the values it handed out.
+template <class Key, class Value>
+class WeakCache {
+public:
+    // The live value for key that valid accepts, or else the one make()
+    // returns (a std::unique_ptr<Value>), shared from now on. What make or
+    // valid throw passes through, and nothing is kept then.
+    template <class Make, class Valid>
+    std::shared_ptr<Value> get(const Key& key, Make&& make, Valid&& valid)
+    {
+        {
+            std::shared_ptr<Value> found = find(key);
+            if (found && valid(*found)) return found;
+        }
+        // Made outside the lock, so that making may use other caches.
+        std::shared_ptr<Value> made(make().release(), Deleter{state, key});
+        std::shared_ptr<Value> earlier;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            auto [entry, added] = state->entries.try_emplace(key, made);
+            if (!added) {
+                earlier = entry->second.lock();
+                if (earlier && valid(*earlier)) return earlier; // made meanwhile elsewhere
+                entry->second = made;
+            }
+        }
+        // earlier, when replaced, is dropped here, outside the lock: it may
+        // be the last user and come back through its deleter.
+        return made;
+    }
+
+    template <class Make>
+    std::shared_ptr<Value> get(const Key& key, Make&& make)
+    {
+        return get(key, std::forward<Make>(make), [](const Value&) { return true; });
+    }
+
+    // How many values are alive and listed.
+    int live() const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        int count = 0;
+        for (const auto& entry : state->entries)
+            if (!entry.second.expired()) ++count;
+        return count;
+    }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::map<Key, std::weak_ptr<Value>> entries;
+    };
+
+    std::shared_ptr<Value> find(const Key& key) const
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        auto entry = state->entries.find(key);
+        return entry == state->entries.end() ? nullptr : entry->second.lock();
+    }
+
+    // Deletes a value and takes its entry out, unless a newer live value
+    // has taken its place or the cache is gone.
+    struct Deleter {
+        std::weak_ptr<State> cache;
+        Key key;
+        void operator()(Value* value) const
+        {
+            if (std::shared_ptr<State> s = cache.lock()) {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                auto entry = s->entries.find(key);
+                if (entry != s->entries.end() && entry->second.expired()) s->entries.erase(entry);
+            }
+            delete value;
+        }
+    };
+
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+} // namespace cl_detail
