@@ -11,13 +11,11 @@
 #include "cl/resource_manager.h"
 
 struct CL_Sprite::Impl {
-    struct Frame {
-        std::shared_ptr<cl_detail::UploadedImage> image;
-        SDL_Rect src{};
-        int delay = 60;
-        CL_Point offset;
-    };
-    std::vector<Frame> frames;
+    // The frames' images, rectangles and offsets, shared with every sprite of
+    // the same resource and renderer.
+    std::shared_ptr<const cl_detail::SharedSprite> shared;
+    // This sprite's own delay of each frame.
+    std::vector<int> delays;
     bool loop = true;
     bool pingpong = false;
     bool backward = false;
@@ -35,7 +33,9 @@ struct CL_Sprite::Impl {
     float angle = 0;      // degrees, [0, 360)
     float alpha = 1;
 
-    int first() const { return backward ? int(frames.size()) - 1 : 0; }
+    int frame_count() const { return int(delays.size()); }
+    const cl_detail::SharedSprite::Frame& frame(int i) const { return shared->frames[size_t(i)]; }
+    int first() const { return backward ? frame_count() - 1 : 0; }
     void restart()
     {
         current = first();
@@ -46,9 +46,9 @@ struct CL_Sprite::Impl {
     int64_t cycle_ms() const
     {
         int64_t total = 0;
-        for (const Frame& frame : frames) total += frame.delay;
-        if (pingpong && frames.size() > 2)
-            for (size_t i = 1; i + 1 < frames.size(); ++i) total += frames[i].delay;
+        for (int delay : delays) total += delay;
+        if (pingpong && delays.size() > 2)
+            for (size_t i = 1; i + 1 < delays.size(); ++i) total += delays[i];
         return total;
     }
     void finish()
@@ -59,7 +59,7 @@ struct CL_Sprite::Impl {
     }
     void advance()
     {
-        const int count = int(frames.size());
+        const int count = frame_count();
         const int next = current + step;
         if (next >= 0 && next < count) {
             current = next;
@@ -110,27 +110,57 @@ CL_Sprite::Impl& checked(const std::shared_ptr<CL_Sprite::Impl>& impl)
     return *impl;
 }
 
+// The sprite resource made ready for drawing on gc's renderer: its frames
+// uploaded (one upload per file) and what it says of them.
+std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& gc, const CL_String8& resource_id,
+                                                           CL_ResourceManager* resources)
+{
+    const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
+    auto shared = std::make_unique<cl_detail::SharedSprite>();
+    shared->frames.reserve(desc.frames.size());
+    shared->delays.reserve(desc.frames.size());
+    for (const cl_detail::FrameDesc& frame : desc.frames) {
+        shared->frames.push_back({cl_detail::upload_image(gc, *resources->impl, frame.file),
+                                  SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(),
+                                           frame.rect.get_height()},
+                                  frame.offset});
+        shared->delays.push_back(frame.delay);
+    }
+    shared->loop = desc.loop;
+    shared->pingpong = desc.pingpong;
+    shared->backward = desc.backward;
+    shared->on_finish = desc.on_finish;
+    shared->align_origin = desc.translation_origin;
+    shared->align_offset = desc.translation_offset;
+    shared->rotation_origin = desc.rotation_origin;
+    shared->rotation_offset = desc.rotation_offset;
+    shared->renderer_life = gc.impl->renderer_life;
+    return shared;
+}
+
 } // namespace
 
 CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
 {
-    const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
+    // Refuses a missing id, a resource of another kind and an empty graphic
+    // context before anything is looked up.
+    cl_detail::find_resource(resources, resource_id, "sprite");
+    cl_detail::renderer_of(gc);
+    const std::shared_ptr<char>& life = gc.impl->renderer_life;
     auto sprite = std::make_shared<Impl>();
-    sprite->frames.reserve(desc.frames.size());
-    for (const cl_detail::FrameDesc& frame : desc.frames) {
-        // Frames of one file share its upload (one texture per file).
-        sprite->frames.push_back(
-            {cl_detail::upload_image(gc, *resources->impl, frame.file), SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(), frame.rect.get_height()},
-             frame.delay, frame.offset});
-    }
-    sprite->loop = desc.loop;
-    sprite->pingpong = desc.pingpong;
-    sprite->backward = desc.backward;
-    sprite->on_finish = desc.on_finish;
-    sprite->align_origin = desc.translation_origin;
-    sprite->align_offset = desc.translation_offset;
-    sprite->rotation_origin = desc.rotation_origin;
-    sprite->rotation_offset = desc.rotation_offset;
+    sprite->shared = resources->impl->sprites.get(
+        {life.get(), resource_id}, [&] { return make_shared_sprite(gc, resource_id, resources); },
+        [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
+    const cl_detail::SharedSprite& shared = *sprite->shared;
+    sprite->delays = shared.delays;
+    sprite->loop = shared.loop;
+    sprite->pingpong = shared.pingpong;
+    sprite->backward = shared.backward;
+    sprite->on_finish = shared.on_finish;
+    sprite->align_origin = shared.align_origin;
+    sprite->align_offset = shared.align_offset;
+    sprite->rotation_origin = shared.rotation_origin;
+    sprite->rotation_offset = shared.rotation_offset;
     sprite->restart();
     impl = std::move(sprite);
 }
@@ -140,7 +170,7 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
     Impl& s = checked(impl);
     if (s.finished && s.on_finish == cl_detail::OnFinish::blank) return;
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
-    const Impl::Frame& frame = s.frames[size_t(s.current)];
+    const cl_detail::SharedSprite::Frame& frame = s.frame(s.current);
     const float w = float(frame.src.w), h = float(frame.src.h);
     const CL_Pointf anchor = origin_point(s.align_origin, w, h);
     const float left = x - anchor.x + float(s.align_offset.x + frame.offset.x);
@@ -194,8 +224,8 @@ int CL_Sprite::update(int ms)
         // keep enough that every step of the last one still happens.
         if (s.elapsed > cycle) s.elapsed -= ((s.elapsed - 1) / cycle) * cycle;
     }
-    while (!s.finished && s.elapsed > s.frames[size_t(s.current)].delay) {
-        s.elapsed -= s.frames[size_t(s.current)].delay;
+    while (!s.finished && s.elapsed > s.delays[size_t(s.current)]) {
+        s.elapsed -= s.delays[size_t(s.current)];
         s.advance();
     }
     return ms;
@@ -203,23 +233,23 @@ int CL_Sprite::update(int ms)
 
 void CL_Sprite::set_delay(int ms)
 {
-    for (Impl::Frame& frame : checked(impl).frames) frame.delay = std::max(ms, 0);
+    for (int& delay : checked(impl).delays) delay = std::max(ms, 0);
 }
 
 int CL_Sprite::get_frame_delay(int frame) const
 {
     const Impl& s = checked(impl);
-    if (frame < 0 || frame >= int(s.frames.size()))
+    if (frame < 0 || frame >= s.frame_count())
         throw CL_Exception("CL_Sprite::get_frame_delay: no frame " + std::to_string(frame));
-    return s.frames[size_t(frame)].delay;
+    return s.delays[size_t(frame)];
 }
 
 int CL_Sprite::get_current_frame() const { return checked(impl).current; }
-int CL_Sprite::get_frame_count() const { return impl ? int(impl->frames.size()) : 0; }
+int CL_Sprite::get_frame_count() const { return impl ? impl->frame_count() : 0; }
 bool CL_Sprite::is_finished() const { return checked(impl).finished; }
 bool CL_Sprite::is_looping() const { return checked(impl).loop; }
-int CL_Sprite::get_width() const { return checked(impl).frames[size_t(impl->current)].src.w; }
-int CL_Sprite::get_height() const { return checked(impl).frames[size_t(impl->current)].src.h; }
+int CL_Sprite::get_width() const { return checked(impl).frame(impl->current).src.w; }
+int CL_Sprite::get_height() const { return checked(impl).frame(impl->current).src.h; }
 
 void CL_Sprite::set_angle(const CL_Angle& angle)
 {

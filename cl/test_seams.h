@@ -42,5 +42,8 @@ int sound_play_count();
 // How many decoded sound samples are alive (one per file and output format,
 // shared by every sound buffer of that file); cannot fail.
 int live_sound_chunks();
+// How many images are uploaded for drawing (one per file and renderer,
+// shared by every sprite and texture drawn from it); cannot fail.
+int live_sprite_images();
 
 } // namespace cl_test

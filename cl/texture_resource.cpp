@@ -5,6 +5,7 @@
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/resource_manager.h"
+#include "cl/test_seams.h"
 #include "cl/texture.h"
 
 namespace {
@@ -69,29 +70,26 @@ std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceMa
                                             const std::string& path)
 {
     SDL_Renderer* renderer = renderer_of(gc);
-    const std::pair<const void*, std::string> key(gc.impl->renderer_life.get(), path);
-    auto found = impl.uploads.find(key);
-    if (found != impl.uploads.end()) {
-        std::shared_ptr<UploadedImage> shared = found->second.lock();
-        // A renderer made at the address of a dead one must not inherit its uploads.
-        if (shared && shared->renderer_life.lock() == gc.impl->renderer_life) return shared;
-        impl.uploads.erase(found);
-    }
-    const CL_PixelBuffer image = cached_image(impl, path);
-    auto upload = std::make_shared<UploadedImage>();
-    upload->renderer_life = gc.impl->renderer_life;
-    upload->opaque = all_opaque(image);
-    if (upload->opaque) {
-        upload->texture = make_opaque_texture(gc, renderer, image, path);
-    } else if (is_software(renderer)) {
-        upload->rle = make_rle_surface(image, path);
-        // Only turned or translucent drawing needs the texture: made when first asked for.
-        upload->pending = image;
-    } else {
-        upload->texture = make_texture(gc, image);
-    }
-    impl.uploads[key] = upload;
-    return upload;
+    const std::shared_ptr<char>& life = gc.impl->renderer_life;
+    auto make = [&] {
+        const CL_PixelBuffer image = cached_image(impl, path);
+        auto upload = std::make_unique<UploadedImage>();
+        upload->renderer_life = life;
+        upload->opaque = all_opaque(image);
+        if (upload->opaque) {
+            upload->texture = make_opaque_texture(gc, renderer, image, path);
+        } else if (is_software(renderer)) {
+            upload->rle = make_rle_surface(image, path);
+            // Only turned or translucent drawing needs the texture: made when first asked for.
+            upload->pending = image;
+        } else {
+            upload->texture = make_texture(gc, image);
+        }
+        return upload;
+    };
+    // A renderer made at the address of a dead one must not inherit its uploads.
+    return impl.uploads.get({life.get(), path}, make,
+                            [&](const UploadedImage& upload) { return upload.renderer_life.lock() == life; });
 }
 
 SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image)
@@ -118,3 +116,5 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_
     // Shares the upload, so that every user of the file keeps the one texture alive.
     this->impl = std::shared_ptr<Impl>(upload, upload->texture.impl.get());
 }
+
+int cl_test::live_sprite_images() { return cl_detail::UploadedImage::alive.load(); }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,17 +17,21 @@
 #include "cl/pixel_buffer.h"
 #include "cl/resource_manager.h"
 #include "cl/texture.h"
+#include "cl/detail/weak_cache.h"
 
 namespace cl_detail {
 // An image file uploaded for one renderer, shared by everything drawn from it.
 struct UploadedImage {
-    UploadedImage() = default;
+    UploadedImage() { ++alive; }
     UploadedImage(const UploadedImage&) = delete;
     UploadedImage& operator=(const UploadedImage&) = delete;
     ~UploadedImage()
     {
         if (rle) SDL_FreeSurface(rle);
+        --alive;
     }
+    // How many exist, for the test seams.
+    static inline std::atomic<int> alive{0};
     // Empty until texture_of makes it from pending.
     CL_Texture texture;
     CL_PixelBuffer pending;
@@ -37,6 +42,32 @@ struct UploadedImage {
     // For the software renderer: the same pixels as a run-length encoded
     // surface, which blits transparent runs without touching them.
     SDL_Surface* rle = nullptr;
+};
+
+// How a non-looping sprite shows itself once finished.
+enum class OnFinish { blank, last_frame, first_frame };
+
+// What every sprite made from one sprite resource for one renderer shares:
+// the frames' uploads and rectangles and what the resource says of them.
+struct SharedSprite {
+    struct Frame {
+        std::shared_ptr<UploadedImage> image;
+        SDL_Rect src{};
+        CL_Point offset;
+    };
+    std::vector<Frame> frames;
+    // Each frame's delay as the resource gives it; every sprite keeps its own copy.
+    std::vector<int> delays;
+    bool loop = true;
+    bool pingpong = false;
+    bool backward = false;
+    OnFinish on_finish = OnFinish::blank;
+    CL_Origin align_origin = origin_top_left;
+    CL_Point align_offset;
+    CL_Origin rotation_origin = origin_center;
+    CL_Point rotation_offset;
+    // The renderer the uploads belong to.
+    std::weak_ptr<char> renderer_life;
 };
 
 } // namespace cl_detail
@@ -58,13 +89,12 @@ struct CL_ResourceManager::Impl {
     std::map<std::string, CL_PixelBuffer> images;
     // Uploaded images by (renderer, resolved path); weak so that an upload
     // lives only as long as something draws with it.
-    std::map<std::pair<const void*, std::string>, std::weak_ptr<cl_detail::UploadedImage>> uploads;
+    cl_detail::WeakCache<std::pair<const void*, std::string>, cl_detail::UploadedImage> uploads;
+    // Sprite resources made ready for drawing, by (renderer, id); weak likewise.
+    cl_detail::WeakCache<std::pair<const void*, std::string>, cl_detail::SharedSprite> sprites;
 };
 
 namespace cl_detail {
-
-// How a non-looping sprite shows itself once finished.
-enum class OnFinish { blank, last_frame, first_frame };
 
 // One frame of a sprite resource: a rectangle of an image file.
 struct FrameDesc {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "cl/draw.h"
 #include "cl/exception.h"
@@ -234,4 +235,57 @@ TEST_F(SpriteTest, EmptySpriteThrows)
     EXPECT_TRUE(s.is_null());
     EXPECT_THROW(s.draw(window.get_gc(), 0, 0), CL_Exception);
     EXPECT_THROW(s.update(10), CL_Exception);
+}
+
+TEST_F(SpriteTest, SpritesOfOneResourceShareTheirImagesButNotTheirState)
+{
+    auto same = [](const CL_PixelBuffer& p, const CL_PixelBuffer& q) {
+        return p.get_width() == q.get_width() && p.get_height() == q.get_height() &&
+               std::memcmp(p.get_data(), q.get_data(), size_t(p.get_pitch()) * size_t(p.get_height())) == 0;
+    };
+    const int before = cl_test::live_sprite_images();
+    {
+        CL_Sprite a = sprite("anim/grid"), b = sprite("anim/grid");
+        // One upload of the sheet for both sprites, all five frames and
+        // every other sprite cut from the same sheet.
+        CL_Sprite once = sprite("anim/once");
+        EXPECT_EQ(cl_test::live_sprite_images(), before + 1);
+
+        const CL_PixelBuffer untouched = picture([&](CL_GraphicContext& gc) { b.draw(gc, 40, 40); });
+        EXPECT_TRUE(same(picture([&](CL_GraphicContext& gc) { a.draw(gc, 40, 40); }), untouched));
+
+        // a advanced, slowed, turned, translucent and moved: b stays as it was.
+        a.update(101);
+        a.set_delay(500);
+        a.set_angle(CL_Angle::from_degrees(90));
+        a.set_alpha(0.5f);
+        a.set_alignment(origin_center);
+        EXPECT_EQ(b.get_current_frame(), 0);
+        EXPECT_EQ(b.get_frame_delay(1), 200);
+        EXPECT_EQ(b.get_angle().to_degrees(), 0);
+        EXPECT_EQ(b.get_alpha(), 1.0f);
+        EXPECT_TRUE(same(picture([&](CL_GraphicContext& gc) { b.draw(gc, 40, 40); }), untouched));
+        EXPECT_FALSE(same(picture([&](CL_GraphicContext& gc) { a.draw(gc, 40, 40); }), untouched));
+
+        // Brought to the same state, b draws exactly what a draws.
+        b.update(101);
+        b.set_angle(CL_Angle::from_degrees(90));
+        b.set_alpha(0.5f);
+        b.set_alignment(origin_center);
+        EXPECT_TRUE(same(picture([&](CL_GraphicContext& gc) { b.draw(gc, 40, 40); }),
+                         picture([&](CL_GraphicContext& gc) { a.draw(gc, 40, 40); })));
+        // The delays stay each sprite's own: 500 ms for a, 200 ms on frame 1 for b.
+        a.update(200);
+        b.update(200);
+        EXPECT_EQ(a.get_current_frame(), 1);
+        EXPECT_EQ(b.get_current_frame(), 2);
+
+        // A sprite for another window's renderer gets uploads of its own.
+        CL_DisplayWindowDescription desc;
+        desc.set_size(CL_Size(32, 32), true);
+        CL_DisplayWindow second(desc, CL_DisplayTarget());
+        CL_Sprite elsewhere(second.get_gc(), "anim/grid", &resources);
+        EXPECT_EQ(cl_test::live_sprite_images(), before + 2);
+    }
+    EXPECT_EQ(cl_test::live_sprite_images(), before);
 }
