@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "cl/detail/sprite_frames.h"
+#include "cl/detail/resource_impl.h"
+#include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
+#include "cl/resource_manager.h"
+#include "cl/test_seams.h"
 
 namespace {
 
@@ -457,7 +463,12 @@ inline bool segments_cross(Point a, Point b, Point c, Point d)
 
 // --- The outline ---------------------------------------------------------------
 
-struct CL_CollisionOutline::Impl {
+namespace {
+
+// What an outline's source gives: the contours and the structures that find
+// their segments quickly. Never changed once built, so that every outline
+// made from the same source can share one.
+struct Shape {
     int width = 0, height = 0;
     std::vector<std::vector<CL_Pointf>> contours;
 
@@ -480,9 +491,6 @@ struct CL_CollisionOutline::Impl {
     double grid_x = 0, grid_y = 0, cell = 1;
     int grid_w = 0, grid_h = 0;
     std::vector<int> cell_start, cell_leaves;
-    // Leaves already tested in the current collide.
-    std::vector<uint32_t> leaf_mark;
-    uint32_t mark = 0;
     // Every segment by cell of a finer grid (cells 2^cell_bits pixels wide)
     // over the bounding box of the points (image coordinates): cell (i, j),
     // k = j * seg_w + i, lists
@@ -500,6 +508,49 @@ struct CL_CollisionOutline::Impl {
     // For each entry of seg_list, its bounding box as (min x, min y, -max x,
     // -max y), so that one comparison of four lanes tests it against a box.
     std::vector<std::array<int, 4>> seg_box;
+
+    void build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides);
+    void build_circles(const std::vector<int>& contour_offsets);
+    void build_grid();
+    void build_segment_grid(const std::vector<int>& contour_offsets);
+    // The cells of the segment grid that the span lo..hi reaches on one
+    // axis, clamped to the grid; first > last when it misses the grid.
+    static void cell_span(Fixed lo, Fixed hi, int origin, int cells, int& first, int& last)
+    {
+        constexpr int shift = fixed_bits + cell_bits;
+        first = static_cast<int>(std::clamp<Fixed>((lo - fixed(origin)) >> shift, 0, cells));
+        last = static_cast<int>(std::clamp<Fixed>((hi - fixed(origin)) >> shift, -1, cells - 1));
+    }
+    // The column and row of the segment grid that hold a fixed-point
+    // coordinate of the image (outside the grid: beyond its bounds; the
+    // coordinate stays below 2^53, so the result fits).
+    int cell_x(Fixed x) const { return static_cast<int>((x - fixed(seg_x)) >> (fixed_bits + cell_bits)); }
+    int cell_y(Fixed y) const { return static_cast<int>((y - fixed(seg_y)) >> (fixed_bits + cell_bits)); }
+    // Segment-grid entries in the cells i0..i1, j0..j1 (inside the grid).
+    int entries(int i0, int i1, int j0, int j1) const
+    {
+        const int row = seg_w + 1;
+        return seg_sum[(j1 + 1) * row + i1 + 1] - seg_sum[j0 * row + i1 + 1] - seg_sum[(j1 + 1) * row + i0] +
+               seg_sum[j0 * row + i0];
+    }
+};
+
+// The empty shape of an outline made from nothing.
+const std::shared_ptr<const Shape>& empty_shape()
+{
+    static const std::shared_ptr<const Shape> empty = std::make_shared<const Shape>();
+    return empty;
+}
+
+} // namespace
+
+struct CL_CollisionOutline::Impl {
+    // Never null; shared with the other outlines of the same source.
+    std::shared_ptr<const Shape> shape = empty_shape();
+    // Leaves of the shape already tested in the current collide, sized when
+    // first needed.
+    std::vector<uint32_t> leaf_mark;
+    uint32_t mark = 0;
 
     float tx = 0, ty = 0;
     CL_Origin align = origin_top_left;
@@ -527,30 +578,6 @@ struct CL_CollisionOutline::Impl {
     // (pivot_x + (p - hot) turned by (cos_a, sin_a)).
     double pivot_x = 0, pivot_y = 0, hot_x = 0, hot_y = 0, cos_a = 1, sin_a = 0;
 
-    void build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides);
-    void build_circles(const std::vector<int>& contour_offsets);
-    void build_grid();
-    void build_segment_grid(const std::vector<int>& contour_offsets);
-    // The cells of the segment grid that the span lo..hi reaches on one
-    // axis, clamped to the grid; first > last when it misses the grid.
-    static void cell_span(Fixed lo, Fixed hi, int origin, int cells, int& first, int& last)
-    {
-        constexpr int shift = fixed_bits + cell_bits;
-        first = static_cast<int>(std::clamp<Fixed>((lo - fixed(origin)) >> shift, 0, cells));
-        last = static_cast<int>(std::clamp<Fixed>((hi - fixed(origin)) >> shift, -1, cells - 1));
-    }
-    // The column and row of the segment grid that hold a fixed-point
-    // coordinate of the image (outside the grid: beyond its bounds; the
-    // coordinate stays below 2^53, so the result fits).
-    int cell_x(Fixed x) const { return static_cast<int>((x - fixed(seg_x)) >> (fixed_bits + cell_bits)); }
-    int cell_y(Fixed y) const { return static_cast<int>((y - fixed(seg_y)) >> (fixed_bits + cell_bits)); }
-    // Segment-grid entries in the cells i0..i1, j0..j1 (inside the grid).
-    int entries(int i0, int i1, int j0, int j1) const
-    {
-        const int row = seg_w + 1;
-        return seg_sum[(j1 + 1) * row + i1 + 1] - seg_sum[j0 * row + i1 + 1] - seg_sum[(j1 + 1) * row + i0] +
-               seg_sum[j0 * row + i0];
-    }
     // The image point that stands at world point p now.
     Vec2 to_local(Vec2 p) const
     {
@@ -563,8 +590,7 @@ struct CL_CollisionOutline::Impl {
     void place();
 };
 
-void CL_CollisionOutline::Impl::build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
-                                      bool get_insides)
+void Shape::build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides)
 {
     const double tolerance = tolerance_of(accuracy);
     width = image.get_width();
@@ -619,7 +645,7 @@ void CL_CollisionOutline::Impl::build(const CL_PixelBuffer& image, int alpha_lim
     build_segment_grid(offsets);
 }
 
-void CL_CollisionOutline::Impl::build_circles(const std::vector<int>& offsets)
+void Shape::build_circles(const std::vector<int>& offsets)
 {
     circles.clear();
     for (size_t c = 0; c + 1 < offsets.size(); ++c) {
@@ -678,7 +704,7 @@ void CL_CollisionOutline::Impl::build_circles(const std::vector<int>& offsets)
     }
 }
 
-void CL_CollisionOutline::Impl::build_grid()
+void Shape::build_grid()
 {
     if (leaf_count == 0) return;
     const Circle& all = circles.back();
@@ -717,10 +743,9 @@ void CL_CollisionOutline::Impl::build_grid()
     std::fill(last.begin(), last.end(), -1);
     std::vector<int> fill(cell_start.begin(), cell_start.end() - 1);
     for (int l = 0; l < leaf_count; ++l) cells_of(l, [&](int c) { cell_leaves[fill[c]++] = l; });
-    leaf_mark.assign(leaf_count, 0);
 }
 
-void CL_CollisionOutline::Impl::build_segment_grid(const std::vector<int>& offsets)
+void Shape::build_segment_grid(const std::vector<int>& offsets)
 {
     if (local.empty()) return;
     std::vector<GridPoint> pixel_points(local.size());
@@ -772,6 +797,7 @@ void CL_CollisionOutline::Impl::build_segment_grid(const std::vector<int>& offse
 void CL_CollisionOutline::Impl::update()
 {
     if (!dirty) return;
+    const int width = shape->width, height = shape->height;
     const Vec2 aligned = origin_point(align, width, height);
     const Vec2 hot = origin_point(hotspot, width, height);
     // The image's top-left corner, and the rotation hotspot in image coordinates.
@@ -808,6 +834,9 @@ void CL_CollisionOutline::Impl::place()
 {
     update();
     if (!placed_dirty) return;
+    const std::vector<Vec2>& local = shape->local;
+    const std::vector<Shape::Circle>& circles = shape->circles;
+    const int leaf_count = shape->leaf_count;
     auto at = [&](Vec2 p) -> Vec2 {
         if (sin_a == 0 && cos_a == 1) return {left + p.x, top + p.y};
         const double dx = p.x - hot_x, dy = p.y - hot_y;
@@ -835,8 +864,8 @@ bool leaves_cross(const CL_CollisionOutline::Impl& a, int la, const CL_Collision
     const Box& box_a = a.placed_boxes[la];
     const Box& box_b = b.placed_boxes[lb];
     if (!box_a.meets(box_b)) return false;
-    const auto& ca = a.circles[la];
-    const auto& cb = b.circles[lb];
+    const auto& ca = a.shape->circles[la];
+    const auto& cb = b.shape->circles[lb];
     for (int i = ca.first; i < ca.first + ca.count; ++i) {
         if (!box_b.meets(a.placed[i], a.placed[i + 1])) continue;
         for (int j = cb.first; j < cb.first + cb.count; ++j)
@@ -864,14 +893,13 @@ inline bool box_misses(const std::array<int, 4>& g, const std::array<int, 4>& bo
 // tests small's segments in the cells under each against big's segments in it,
 // in big's image coordinates. A crossing lies in some cell of big's grid, so
 // it is found there.
-bool shifted_cross(const CL_CollisionOutline::Impl& big, const CL_CollisionOutline::Impl& small, FixedPoint d)
+bool shifted_cross(const Shape& big, const Shape& small, FixedPoint d)
 {
-    using Impl = CL_CollisionOutline::Impl;
     constexpr Fixed cell = fixed(1 << cell_bits);
     const Fixed small_x = fixed(small.seg_x) + d.x, small_y = fixed(small.seg_y) + d.y;
     int i0, i1, j0, j1;
-    Impl::cell_span(small_x, small_x + cell * small.seg_w, big.seg_x, big.seg_w, i0, i1);
-    Impl::cell_span(small_y, small_y + cell * small.seg_h, big.seg_y, big.seg_h, j0, j1);
+    Shape::cell_span(small_x, small_x + cell * small.seg_w, big.seg_x, big.seg_w, i0, i1);
+    Shape::cell_span(small_y, small_y + cell * small.seg_h, big.seg_y, big.seg_h, j0, j1);
     if (i0 > i1 || j0 > j1 || big.entries(i0, i1, j0, j1) == 0) return false;
     const int* const big_start = big.seg_start.data();
     const int* const small_start = small.seg_start.data();
@@ -879,14 +907,14 @@ bool shifted_cross(const CL_CollisionOutline::Impl& big, const CL_CollisionOutli
         if (big.entries(i0, i1, j, j) == 0) continue;
         const Fixed cell_y = fixed(big.seg_y + (j << cell_bits)) - d.y;
         int sj0, sj1;
-        Impl::cell_span(cell_y, cell_y + cell, small.seg_y, small.seg_h, sj0, sj1);
+        Shape::cell_span(cell_y, cell_y + cell, small.seg_y, small.seg_h, sj0, sj1);
         if (sj0 > sj1) continue;
         for (int i = i0; i <= i1; ++i) {
             const int k = j * big.seg_w + i;
             if (big_start[k] == big_start[k + 1]) continue;
             const Fixed cell_x = fixed(big.seg_x + (i << cell_bits)) - d.x;
             int si0, si1;
-            Impl::cell_span(cell_x, cell_x + cell, small.seg_x, small.seg_w, si0, si1);
+            Shape::cell_span(cell_x, cell_x + cell, small.seg_x, small.seg_w, si0, si1);
             if (si0 > si1 || small.entries(si0, si1, sj0, sj1) == 0) continue;
             // Each of small's segments near the cell against each of big's in it.
             for (int tj = sj0; tj <= sj1; ++tj)
@@ -915,6 +943,7 @@ bool shifted_cross(const CL_CollisionOutline::Impl& big, const CL_CollisionOutli
 // Walks both circle trees together, going down only where circles meet.
 bool trees_cross(const CL_CollisionOutline::Impl& a, const CL_CollisionOutline::Impl& b, int start_a, int start_b)
 {
+    const Shape &sa = *a.shape, &sb = *b.shape;
     // Each step replaces one pair by at most fanout pairs, and each tree is
     // at most a dozen levels deep, so this stack cannot overflow.
     std::array<std::pair<int, int>, 512> stack;
@@ -923,40 +952,74 @@ bool trees_cross(const CL_CollisionOutline::Impl& a, const CL_CollisionOutline::
     while (top > 0) {
         const auto [ia, ib] = stack[--top];
         const Vec2 pa = a.placed_centres[ia], pb = b.placed_centres[ib];
-        const double reach = a.circles[ia].radius + b.circles[ib].radius;
+        const double reach = sa.circles[ia].radius + sb.circles[ib].radius;
         const double dx = pa.x - pb.x, dy = pa.y - pb.y;
         if (dx * dx + dy * dy > reach * reach) continue;
-        const bool leaf_a = ia < a.leaf_count, leaf_b = ib < b.leaf_count;
+        const bool leaf_a = ia < sa.leaf_count, leaf_b = ib < sb.leaf_count;
         if (leaf_a && leaf_b) {
             if (leaves_cross(a, ia, b, ib)) return true;
             continue;
         }
         // Open the larger circle (or the one that is not a leaf).
-        const bool open_a = !leaf_a && (leaf_b || a.circles[ia].radius >= b.circles[ib].radius);
+        const bool open_a = !leaf_a && (leaf_b || sa.circles[ia].radius >= sb.circles[ib].radius);
         if (open_a) {
-            const auto& k = a.circles[ia];
+            const auto& k = sa.circles[ia];
             for (int i = k.first + k.count - 1; i >= k.first; --i) stack[top++] = {i, ib};
         } else {
-            const auto& k = b.circles[ib];
+            const auto& k = sb.circles[ib];
             for (int i = k.first + k.count - 1; i >= k.first; --i) stack[top++] = {ia, i};
         }
     }
     return false;
 }
 
+// What makes two outlines' shapes the same: the source (a file, or a cell of
+// it), the alpha limit, the accuracy and whether holes are traced.
+struct ShapeKey {
+    std::string file; // absolute
+    // The cell of the file's image; all -1 for the whole image.
+    int left = -1, top = -1, right = -1, bottom = -1;
+    int alpha_limit = 0;
+    int accuracy = 0;
+    bool get_insides = false;
+    auto operator<=>(const ShapeKey&) const = default;
+};
+
+cl_detail::WeakCache<ShapeKey, Shape>& shape_cache()
+{
+    static cl_detail::WeakCache<ShapeKey, Shape> cache;
+    return cache;
+}
+
+// The shape of key, traced from image() only when no outline holds it already;
+// throws CL_Exception like the tracing (or image()).
+template <class Image> std::shared_ptr<const Shape> shared_shape(const ShapeKey& key, Image&& image)
+{
+    return shape_cache().get(key, [&] {
+        auto shape = std::make_unique<Shape>();
+        shape->build(image(), key.alpha_limit, CL_OutlineAccuracy(key.accuracy), key.get_insides);
+        return shape;
+    });
+}
+
 } // namespace
 
 CL_CollisionOutline::CL_CollisionOutline(const CL_String8& filename, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
-    : CL_CollisionOutline(CL_PixelBuffer(filename), alpha_limit, accuracy, get_insides)
+    : impl(std::make_shared<Impl>())
 {
+    const ShapeKey key{cl_detail::file_key(filename), -1, -1, -1, -1, alpha_limit, int(accuracy), get_insides};
+    impl->shape = shared_shape(key, [&] { return CL_PixelBuffer(filename); });
 }
 
 CL_CollisionOutline::CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
     : impl(std::make_shared<Impl>())
 {
-    impl->build(image, alpha_limit, accuracy, get_insides);
+    // Pixels in memory may change between two outlines: traced every time.
+    auto shape = std::make_shared<Shape>();
+    shape->build(image, alpha_limit, accuracy, get_insides);
+    impl->shape = std::move(shape);
 }
 
 void CL_CollisionOutline::set_translation(float x, float y)
@@ -1001,36 +1064,41 @@ CL_Angle CL_CollisionOutline::get_angle() const { return impl ? impl->angle : CL
 
 bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remove_old_collision_info*/)
 {
-    if (!impl || !other.impl || impl->circles.empty() || other.impl->circles.empty()) return false;
+    if (!impl || !other.impl || impl->shape->circles.empty() || other.impl->shape->circles.empty()) return false;
     impl->update();
     other.impl->update();
     // The outline with more leaves finds, through its grid, the leaves near
     // the other's enclosing circle; each is then walked against the other's tree.
-    Impl& big = impl->leaf_count >= other.impl->leaf_count ? *impl : *other.impl;
+    Impl& big = impl->shape->leaf_count >= other.impl->shape->leaf_count ? *impl : *other.impl;
     Impl& small = &big == impl.get() ? *other.impl : *impl;
+    const Shape &bs = *big.shape, &ss = *small.shape;
     // Translations only (every outline of the game): each tested in the
     // other's image coordinates, nothing placed.
     if (big.exact_shift && small.exact_shift)
-        return shifted_cross(big, small, {small.fixed_left - big.fixed_left, small.fixed_top - big.fixed_top});
+        return shifted_cross(bs, ss, {small.fixed_left - big.fixed_left, small.fixed_top - big.fixed_top});
     big.place();
     small.place();
-    const int root = static_cast<int>(small.circles.size()) - 1;
+    const int root = static_cast<int>(ss.circles.size()) - 1;
     const Vec2 centre = big.to_local(small.placed_centres[root]);
-    const double reach = small.circles[root].radius + radius_margin(small.circles[root].radius);
-    const double i0 = std::floor((centre.x - reach - big.grid_x) / big.cell);
-    const double i1 = std::floor((centre.x + reach - big.grid_x) / big.cell);
-    const double j0 = std::floor((centre.y - reach - big.grid_y) / big.cell);
-    const double j1 = std::floor((centre.y + reach - big.grid_y) / big.cell);
-    if (!(i1 >= 0 && j1 >= 0 && i0 < big.grid_w && j0 < big.grid_h)) return false;
+    const double reach = ss.circles[root].radius + radius_margin(ss.circles[root].radius);
+    const double i0 = std::floor((centre.x - reach - bs.grid_x) / bs.cell);
+    const double i1 = std::floor((centre.x + reach - bs.grid_x) / bs.cell);
+    const double j0 = std::floor((centre.y - reach - bs.grid_y) / bs.cell);
+    const double j1 = std::floor((centre.y + reach - bs.grid_y) / bs.cell);
+    if (!(i1 >= 0 && j1 >= 0 && i0 < bs.grid_w && j0 < bs.grid_h)) return false;
+    if (big.leaf_mark.size() != size_t(bs.leaf_count)) {
+        big.leaf_mark.assign(size_t(bs.leaf_count), 0);
+        big.mark = 0;
+    }
     if (++big.mark == 0) {
         std::fill(big.leaf_mark.begin(), big.leaf_mark.end(), 0);
         big.mark = 1;
     }
-    for (int j = std::max(0, int(j0)); j <= std::min(big.grid_h - 1, int(j1)); ++j)
-        for (int i = std::max(0, int(i0)); i <= std::min(big.grid_w - 1, int(i1)); ++i) {
-            const int k = j * big.grid_w + i;
-            for (int n = big.cell_start[k]; n < big.cell_start[k + 1]; ++n) {
-                const int leaf = big.cell_leaves[n];
+    for (int j = std::max(0, int(j0)); j <= std::min(bs.grid_h - 1, int(j1)); ++j)
+        for (int i = std::max(0, int(i0)); i <= std::min(bs.grid_w - 1, int(i1)); ++i) {
+            const int k = j * bs.grid_w + i;
+            for (int n = bs.cell_start[k]; n < bs.cell_start[k + 1]; ++n) {
+                const int leaf = bs.cell_leaves[n];
                 if (big.leaf_mark[leaf] == big.mark) continue;
                 big.leaf_mark[leaf] = big.mark;
                 if (!big.placed_boxes[leaf].meets(small.placed_box)) continue;
@@ -1043,7 +1111,7 @@ bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remov
 const std::vector<std::vector<CL_Pointf>>& CL_CollisionOutline::get_contours() const
 {
     static const std::vector<std::vector<CL_Pointf>> none;
-    return impl ? impl->contours : none;
+    return impl ? impl->shape->contours : none;
 }
 
 std::vector<std::vector<CL_Pointf>> CL_CollisionOutline::get_transformed_contours() const
@@ -1052,7 +1120,7 @@ std::vector<std::vector<CL_Pointf>> CL_CollisionOutline::get_transformed_contour
     if (!impl) return result;
     impl->place();
     size_t i = 0;
-    for (const auto& contour : impl->contours) {
+    for (const auto& contour : impl->shape->contours) {
         std::vector<CL_Pointf> points;
         points.reserve(contour.size());
         for (size_t k = 0; k < contour.size(); ++k, ++i)
@@ -1063,8 +1131,8 @@ std::vector<std::vector<CL_Pointf>> CL_CollisionOutline::get_transformed_contour
     return result;
 }
 
-int CL_CollisionOutline::get_width() const { return impl ? impl->width : 0; }
-int CL_CollisionOutline::get_height() const { return impl ? impl->height : 0; }
+int CL_CollisionOutline::get_width() const { return impl ? impl->shape->width : 0; }
+int CL_CollisionOutline::get_height() const { return impl ? impl->shape->height : 0; }
 
 std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(CL_GraphicContext& /*gc*/,
                                                                                const CL_String8& resource_id,
@@ -1073,9 +1141,27 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
                                                                                CL_OutlineAccuracy accuracy)
 {
     tolerance_of(accuracy); // refuses a bad accuracy before any file is read
-    const std::vector<CL_PixelBuffer> frames = cl_detail::load_sprite_frame_images(resources, resource_id);
+    const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
+    CL_ResourceManager::Impl& manager = *resources->impl;
     std::vector<CL_CollisionOutline> outlines;
-    outlines.reserve(frames.size());
-    for (const CL_PixelBuffer& frame : frames) outlines.emplace_back(frame, alpha_limit, accuracy, true);
+    outlines.reserve(desc.frames.size());
+    for (const cl_detail::FrameDesc& frame : desc.frames) {
+        const CL_PixelBuffer image = cl_detail::cached_image(manager, frame.file);
+        // A frame that is the whole image shares its shape with outlines made from the file.
+        const bool whole = frame.rect == CL_Rect(0, 0, image.get_width(), image.get_height());
+        ShapeKey key{cl_detail::file_key(frame.file), -1, -1, -1, -1, alpha_limit, int(accuracy), true};
+        if (!whole) {
+            key.left = frame.rect.left;
+            key.top = frame.rect.top;
+            key.right = frame.rect.right;
+            key.bottom = frame.rect.bottom;
+        }
+        CL_CollisionOutline outline;
+        outline.impl = std::make_shared<CL_CollisionOutline::Impl>();
+        outline.impl->shape = shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); });
+        outlines.push_back(std::move(outline));
+    }
     return outlines;
 }
+
+int cl_test::live_outline_shapes() { return shape_cache().live(); }

@@ -45,5 +45,8 @@ int live_sound_chunks();
 // How many images are uploaded for drawing (one per file and renderer,
 // shared by every sprite and texture drawn from it); cannot fail.
 int live_sprite_images();
+// How many sets of traced contours are alive (one per source, alpha limit,
+// accuracy and get_insides, shared by the outlines made from it); cannot fail.
+int live_outline_shapes();
 
 } // namespace cl_test

@@ -11,6 +11,7 @@
 #include "cl/collision_outline.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
+#include "cl/test_seams.h"
 #include "support/test_support.h"
 
 namespace {
@@ -535,6 +536,86 @@ TEST(CollidableSprite, FailsLikeASprite)
         }
     }
     EXPECT_THROW(CL_CollidableSprite::create_collision_outlines(gc, "two", nullptr, 128, accuracy_high), CL_Exception);
+}
+
+// --- Sharing -------------------------------------------------------------------
+
+TEST(CollisionOutlineSharing, OutlinesOfOneFileShareTheirContoursButStandApart)
+{
+    const std::string file = test_data("outline/l_shape.png");
+    const int before = cl_test::live_outline_shapes();
+    {
+        CL_CollisionOutline a(file, 128, accuracy_raw, true), b(file, 128, accuracy_raw, true);
+        EXPECT_EQ(cl_test::live_outline_shapes(), before + 1);
+        EXPECT_EQ(&a.get_contours(), &b.get_contours());
+        // Another alpha limit, accuracy or choice of holes is traced anew.
+        const CL_CollisionOutline other_limit(file, 200, accuracy_raw, true);
+        const CL_CollisionOutline other_accuracy(file, 128, accuracy_high, true);
+        const CL_CollisionOutline no_insides(file, 128, accuracy_raw, false);
+        EXPECT_EQ(cl_test::live_outline_shapes(), before + 4);
+
+        // Placed apart, one turned about its centre: each collides exactly as
+        // an outline traced from the same pixels for itself alone.
+        CL_CollisionOutline own_a(CL_PixelBuffer(file), 128, accuracy_raw, true);
+        CL_CollisionOutline own_b(CL_PixelBuffer(file), 128, accuracy_raw, true);
+        for (CL_CollisionOutline* o : {&a, &own_a}) {
+            o->set_alignment(origin_center);
+            o->set_translation(10, 10);
+            o->set_angle(CL_Angle(30, cl_degrees));
+        }
+        for (CL_CollisionOutline* o : {&b, &own_b}) o->set_translation(40, 10);
+        EXPECT_EQ(b.get_translation(), CL_Pointf(40, 10));
+        EXPECT_EQ(b.get_angle().to_degrees(), 0);
+
+        CL_CollisionOutline probe = outline_of({"##", "##"});
+        int hits_a = 0, hits_b = 0, differences = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 50; ++x) {
+                probe.set_translation(float(x), float(y));
+                const bool on_a = a.collide(probe, true), on_b = b.collide(probe, true);
+                differences += (on_a != own_a.collide(probe, true)) + (on_b != own_b.collide(probe, true));
+                hits_a += on_a;
+                hits_b += on_b;
+            }
+        EXPECT_EQ(differences, 0);
+        EXPECT_GT(hits_a, 0);
+        EXPECT_GT(hits_b, 0);
+        EXPECT_FALSE(a.collide(b, true));
+        b.set_translation(12, 8);
+        EXPECT_TRUE(a.collide(b, true));
+        EXPECT_EQ(a.get_transformed_contours(), own_a.get_transformed_contours());
+    }
+    EXPECT_EQ(cl_test::live_outline_shapes(), before);
+}
+
+TEST(CollidableSprite, OutlinesOfOneResourceShareTheirContours)
+{
+    CL_GraphicContext gc;
+    const int before = cl_test::live_outline_shapes();
+    {
+        CL_ResourceManager resources(test_data("outline/resources.xml"));
+        auto first = CL_CollidableSprite::create_collision_outlines(gc, "two", &resources, 128, accuracy_high);
+        auto second = CL_CollidableSprite::create_collision_outlines(gc, "two", &resources, 128, accuracy_high);
+        EXPECT_EQ(cl_test::live_outline_shapes(), before + 2);
+        ASSERT_EQ(second.size(), 2u);
+        EXPECT_EQ(&first[0].get_contours(), &second[0].get_contours());
+        EXPECT_EQ(&first[1].get_contours(), &second[1].get_contours());
+        // Frame 1's pixel reaches over frame 0's right edge; its twin stands far off.
+        first[1].set_translation(2.5f, 0);
+        second[1].set_translation(100, 0);
+        EXPECT_EQ(first[1].get_translation(), CL_Pointf(2.5f, 0));
+        EXPECT_TRUE(first[0].collide(first[1], true));
+        EXPECT_FALSE(first[0].collide(second[1], true));
+
+        // A frame that is a whole image shares with an outline of the file.
+        CL_ResourceManager sprites(test_data("resources/resources.xml"));
+        const auto halves =
+            CL_CollidableSprite::create_collision_outlines(gc, "sprites/halves", &sprites, 128, accuracy_medium);
+        const CL_CollisionOutline file(test_data("resources/halves.png"), 128, accuracy_medium, true);
+        EXPECT_EQ(&halves[0].get_contours(), &file.get_contours());
+        EXPECT_EQ(cl_test::live_outline_shapes(), before + 3);
+    }
+    EXPECT_EQ(cl_test::live_outline_shapes(), before);
 }
 
 } // namespace
