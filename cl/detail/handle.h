@@ -1,0 +1,20 @@
+#pragma once
+// Layer-internal: the one rule for empty handles. Every operation on a
+// default-constructed (empty) handle throws, naming the class and the
+// operation. Included only by cl/*.cpp.
+#include <memory>
+#include <string>
+
+#include "cl/exception.h"
+
+namespace cl_detail {
+// The object behind a handle; throws CL_Exception
+// "<operation>: the handle is empty" when there is none. operation names the
+// class and the call, as in "CL_Sprite::draw".
+template <class T>
+T& checked_impl(const std::shared_ptr<T>& impl, const char* operation)
+{
+    if (!impl) throw CL_Exception(std::string(operation) + ": the handle is empty");
+    return *impl;
+}
+} // namespace cl_detail
