@@ -1,5 +1,7 @@
 #include "cl/display_window.h"
 
+#include <algorithm>
+
 #include "cl/detail/display_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
@@ -66,18 +68,27 @@ CL_Rect CL_DisplayWindow::get_viewport() const
 void CL_DisplayWindow::flip(int interval)
 {
     if (!impl) throw CL_Exception("CL_DisplayWindow::flip: the window handle is empty");
-    SDL_RenderPresent(impl->renderer);
     if (interval > 0) {
-        const uint64_t period_ms = (uint64_t(interval) * 1000 + impl->refresh_rate / 2) / impl->refresh_rate;
-        const uint64_t period = period_ms * 1000000;
+        // A display that refreshes refresh_rate times a second: presents fall
+        // on its ticks, and a frame that misses one waits for the next.
+        const uint64_t tick = std::max<uint64_t>(1, 1000000000 / uint64_t(impl->refresh_rate));
         const uint64_t now = cl_detail::pacing_now_ns();
-        // Measured from the previous paced flip itself, on a clock finer than
-        // a millisecond, so that oversleeping does not add up frame by frame.
-        if (impl->paced && now >= impl->last_paced_ns && now - impl->last_paced_ns < period)
-            cl_detail::pacing_sleep_until_ns(impl->last_paced_ns + period);
+        // The first paced flip sets the ticks' phase; so does a clock that
+        // went back (only a test's clock can).
+        uint64_t target = now;
+        if (impl->paced && now >= impl->last_tick_ns) {
+            target = impl->last_tick_ns + uint64_t(interval) * tick;
+            // Late: the next tick from now, never the ones already missed, so
+            // no burst of quick flips makes up for them.
+            if (target < now) target += (now - target + tick - 1) / tick * tick;
+            cl_detail::pacing_sleep_until_ns(target);
+        }
         impl->paced = true;
-        impl->last_paced_ns = cl_detail::pacing_now_ns();
+        // The tick itself, not the moment of waking: a late wake-up is not
+        // carried into the next frame.
+        impl->last_tick_ns = target;
     }
+    SDL_RenderPresent(impl->renderer);
     if (auto& hook = cl_detail::flip_hook()) hook();
 }
 

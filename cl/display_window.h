@@ -50,9 +50,13 @@ public:
     CL_InputContext& get_ic();
     // The client area, (0, 0) to (width, height).
     CL_Rect get_viewport() const;
-    // Presents the frame; with interval > 0 keeps flips at least interval
-    // refresh periods apart, sleeping off the rest (the first paced flip only
-    // records the time). Throws CL_Exception when presenting fails.
+    // Presents the frame. With interval > 0 it first waits for a tick of the
+    // display's clock (one every 1000/refresh rate ms, counted from the first
+    // paced flip, which presents at once): the first tick at least interval
+    // periods after the previous paced flip's tick that is not yet past, so
+    // paced flips stay at least that far apart and a late frame goes out at
+    // the next tick. interval <= 0 presents at once and leaves the ticks as
+    // they were. Throws CL_Exception if the wait fails.
     void flip(int interval = -1);
     // Fires when the window system asks to close the window; the window stays open.
     CL_Signal_v0& sig_window_close();

@@ -1,13 +1,22 @@
 #include "cl/system.h"
 
+#include <sys/prctl.h>
+#include <time.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "cl/detail/window_impl.h"
+#include "cl/exception.h"
 #include "cl/keys.h"
 
 namespace {
+// The timer slack of a thread that paces flips, in ns (the kernel's default is 50 us).
+constexpr unsigned long pacing_timer_slack_ns = 50000;
 bool manual_clock = false;
 uint64_t manual_now = 0;
 std::weak_ptr<CL_DisplayWindow::Impl> current;
@@ -100,9 +109,9 @@ void advance_manual_clock(uint64_t ms) { manual_now += ms; }
 uint64_t pacing_now_ns()
 {
     if (manual_clock) return manual_now * 1000000;
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000 + uint64_t(now.tv_nsec);
 }
 
 void pacing_sleep_until_ns(uint64_t ns)
@@ -111,12 +120,20 @@ void pacing_sleep_until_ns(uint64_t ns)
         manual_now = std::max(manual_now, (ns + 999999) / 1000000);
         return;
     }
-    // The system sleeps past its target by up to a few tenths of a
-    // millisecond: sleep until shortly before, then yield until the moment.
-    constexpr uint64_t spin_ns = 250000;
-    for (uint64_t now = pacing_now_ns(); now < ns; now = pacing_now_ns()) {
-        if (ns - now > spin_ns) std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now - spin_ns));
-        else std::this_thread::yield();
+    // The kernel may wake a thread up to its timer slack after the deadline
+    // to batch wake-ups; a frame's deadline wants the least. Failing to set it
+    // only leaves the default, so the result is not checked.
+    thread_local const bool slack_set = prctl(PR_SET_TIMERSLACK, pacing_timer_slack_ns, 0, 0, 0) == 0;
+    (void)slack_set;
+    // An absolute deadline: a wake-up that comes late does not move the next one.
+    const timespec deadline{time_t(ns / 1000000000), long(ns % 1000000000)};
+    for (;;) {
+        const int error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+        if (error == 0) return;
+        // A signal handler ran: sleep on to the same deadline.
+        if (error != EINTR)
+            throw CL_Exception(std::string("Frame pacing: clock_nanosleep(CLOCK_MONOTONIC) failed: ") +
+                               std::strerror(error));
     }
 }
 

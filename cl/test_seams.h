@@ -17,7 +17,7 @@ void use_real_clock();
 // Moves the manual clock forward.
 void advance_clock(uint64_t ms);
 
-// Runs hook at the end of every flip (after presenting and pacing); an empty
+// Runs hook at the end of every flip (after pacing and presenting); an empty
 // function removes it.
 void set_flip_hook(std::function<void()> hook);
 

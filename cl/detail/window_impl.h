@@ -34,9 +34,11 @@ struct CL_DisplayWindow::Impl {
     CL_InputContext ic;
     CL_Signal_v0 close;
     std::shared_ptr<bool> focus = std::make_shared<bool>(false);
-    // Flip pacing: whether a paced flip has happened, and when (pacing clock, ns).
+    // Flip pacing: whether a paced flip has happened, and the display tick it
+    // was presented on (pacing clock, ns); later ticks are whole refresh
+    // periods after it.
     bool paced = false;
-    uint64_t last_paced_ns = 0;
+    uint64_t last_tick_ns = 0;
     // Mouse double clicks: the button and time of the last single press.
     int last_press_button = 0;
     uint64_t last_press_time = 0;
@@ -55,9 +57,10 @@ void advance_manual_clock(uint64_t ms);
 // The clock of CL_System::get_time in nanoseconds (the manual clock's
 // milliseconds times a million while that is on).
 uint64_t pacing_now_ns();
-// Waits until pacing_now_ns() reaches ns, waking as close to it as the
-// system allows and never before; returns at once when it is already past.
-// The manual clock moves to the next whole millisecond at or after ns instead.
+// Sleeps until pacing_now_ns() reaches ns (an absolute deadline on the
+// monotonic clock), never waking before it; returns at once when it is
+// already past. The manual clock moves to the next whole millisecond at or
+// after ns instead. Throws CL_Exception if the system's sleep call fails.
 void pacing_sleep_until_ns(uint64_t ns);
 
 // X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.

@@ -52,10 +52,53 @@ TEST_F(WindowTest, PacedFlipsKeepTenMillisecondsApart)
         // Work shorter than the period is topped up to it (the period runs on
         // from the previous case's last flip at 5030).
         {"short work", {3, 9, 10}, {5040, 5050, 5060, 5070}},
-        // Work past the period: no sleep at all, the next period counts from there.
-        {"long work", {0, 25, 4}, {5080, 5090, 5115, 5125}},
+        // Work past the period: the flip waits for the next tick after it.
+        {"long work", {0, 25, 4}, {5080, 5090, 5120, 5130}},
     };
     for (const auto& c : cases) EXPECT_EQ(flip_times(window, c.work), c.expected) << c.name;
+}
+
+TEST_F(WindowTest, PresentsFallOnTheTicksOfTheDisplaysClock)
+{
+    struct Case {
+        const char* name;
+        // The interval of each flip, and the work done after it.
+        std::vector<int> intervals;
+        std::vector<uint64_t> work;
+        std::vector<uint64_t> expected;
+    } cases[] = {
+        // A 13 ms frame misses the tick at 1020 and goes out at 1030; the next
+        // frame is back on the grid.
+        {"late frame", {1, 1, 1, 1}, {5, 13, 5}, {1000, 1010, 1030, 1040}},
+        // Drawing that takes longer or shorter never shortens an interval.
+        {"jittery frames", {1, 1, 1, 1, 1, 1, 1, 1, 1}, {2, 9, 5, 7, 3, 8, 4, 6},
+         {1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080}},
+        // After a stall the next tick, then one every 10 ms: no burst of
+        // quick flips to make up the ones missed.
+        {"250 ms stall", {1, 1, 1, 1, 1}, {2, 254, 2, 2}, {1000, 1010, 1270, 1280, 1290}},
+        // A frame that ends exactly on a tick presents on it.
+        {"ends on a tick", {1, 1, 1, 1}, {10, 20, 0}, {1000, 1010, 1030, 1040}},
+        // flip(0) presents at once and leaves the ticks alone.
+        {"mixed intervals", {1, 2, 0, 1, 2}, {3, 3, 3, 3}, {1000, 1020, 1023, 1030, 1050}},
+        // The first paced flip sets the phase, not an unpaced one before it.
+        {"unpaced first", {0, 1, 1}, {4, 3}, {1000, 1004, 1014}},
+        // A late flip(2) also goes out at the next 10 ms tick.
+        {"late flip(2)", {1, 2, 2}, {3, 25}, {1000, 1020, 1050}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_window(64, 48);
+        cl_test::use_manual_clock(1000);
+        std::vector<uint64_t> times;
+        size_t frame = 0;
+        cl_test::set_flip_hook([&] {
+            times.push_back(CL_System::get_time());
+            if (frame < c.work.size()) cl_test::advance_clock(c.work[frame++]);
+        });
+        for (int interval : c.intervals) window.flip(interval);
+        cl_test::set_flip_hook({});
+        EXPECT_EQ(times, c.expected);
+    }
 }
 
 TEST_F(WindowTest, FlipIntervalsAndRefreshRate)
@@ -68,6 +111,12 @@ TEST_F(WindowTest, FlipIntervalsAndRefreshRate)
     window = CL_DisplayWindow();
     window = CL_DisplayWindow(desc);
     EXPECT_EQ(flip_times(window, {0, 0}), (std::vector<uint64_t>{40, 60, 80}));
+    // 60 Hz: ticks every 16 2/3 ms, met at the next whole millisecond on the
+    // test clock, with no rounding error adding up.
+    desc.set_refresh_rate(60);
+    window = CL_DisplayWindow();
+    window = CL_DisplayWindow(desc);
+    EXPECT_EQ(flip_times(window, {0, 0, 0}), (std::vector<uint64_t>{80, 97, 114, 130}));
 }
 
 TEST_F(WindowTest, PacingSleepsForRealOnTheRealClock)
