@@ -56,7 +56,7 @@ public:
     // periods after the previous paced flip's tick that is not yet past, so
     // paced flips stay at least that far apart and a late frame goes out at
     // the next tick. interval <= 0 presents at once and leaves the ticks as
-    // they were. Throws CL_Exception if the wait fails.
+    // they were. Throws CL_Exception on an empty handle or if the wait fails.
     void flip(int interval = -1);
     // Fires when the window system asks to close the window; the window stays open.
     CL_Signal_v0& sig_window_close();

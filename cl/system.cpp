@@ -15,8 +15,11 @@
 #include "cl/keys.h"
 
 namespace {
-// The timer slack of a thread that paces flips, in ns (the kernel's default is 50 us).
-constexpr unsigned long pacing_timer_slack_ns = 50000;
+// The timer slack of a thread that paces flips, in ns. Measured on 10 ms
+// deadlines: 10 us wakes about 40 us sooner than the kernel's default of
+// 50 us (median about 80 us late instead of 120 us) at the same CPU cost;
+// 1 ns gains nothing beyond it that is not noise.
+constexpr unsigned long pacing_timer_slack_ns = 10000;
 bool manual_clock = false;
 uint64_t manual_now = 0;
 std::weak_ptr<CL_DisplayWindow::Impl> current;
@@ -125,7 +128,10 @@ void pacing_sleep_until_ns(uint64_t ns)
     // only leaves the default, so the result is not checked.
     thread_local const bool slack_set = prctl(PR_SET_TIMERSLACK, pacing_timer_slack_ns, 0, 0, 0) == 0;
     (void)slack_set;
-    // An absolute deadline: a wake-up that comes late does not move the next one.
+    // An absolute deadline: a wake-up that comes late does not move the next
+    // one. No busy wait for the last stretch: it would wake under a
+    // microsecond late instead of about 80, the same for every frame, at some
+    // 30 us of CPU a frame, and does nothing for wake-ups held up by other work.
     const timespec deadline{time_t(ns / 1000000000), long(ns % 1000000000)};
     for (;;) {
         const int error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
