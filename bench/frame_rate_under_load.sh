@@ -9,8 +9,13 @@
 #       under its own Xvfb, at the same time: SECONDS (default 20) idle, then
 #       SECONDS under `nice -n 19 stress-ng --cpu $(nproc)`. Prints for each
 #       the frames, mean frames per second, the smallest, median, 99th
-#       percentile and largest interval between frames, and the CPU share of
-#       one core (utime + stime from /proc/<pid>/stat over the same time).
+#       percentile and largest interval between frames, how many intervals
+#       were under 9.5 ms, and the CPU share of one core (utime + stime from
+#       /proc/<pid>/stat over the same time).
+#       With NICE=n set (e.g. NICE=-10), both programs and their X servers
+#       run at that niceness: on a machine that other people's work at the
+#       normal priority also keeps busy, this puts the measured programs back
+#       above that work as they are above the lowest-priority load.
 #   bench/frame_rate_under_load.sh --wake [FRAMES]
 #       How close to a 10 ms grid of deadlines each way of sleeping wakes,
 #       and its CPU cost (bench/frame_rate/wake_accuracy.c), idle and under
@@ -92,6 +97,7 @@ fi
 
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
 SECONDS_EACH=${2:-20}
+NICE=${NICE:-0}
 GAME=$BUILD/brindlefall
 [ -x "$GAME" ] || { echo "no game at $GAME: build it first" >&2; exit 1; }
 
@@ -113,7 +119,7 @@ start_xvfb() {
     local n i
     for n in $(seq 81 199); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
+        nice -n "$NICE" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
         PIDS+=($!)
         for i in $(seq 1 50); do
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
@@ -155,10 +161,10 @@ start_xvfb
 GAME_DISPLAY=$XVFB
 start_xvfb
 PLAIN_DISPLAY=$XVFB
-(cd "$SRC/data" && DISPLAY=$GAME_DISPLAY SDL_AUDIODRIVER=dummy exec "$GAME") >"$WORK/game.log" 2>&1 </dev/null &
+(cd "$SRC/data" && DISPLAY=$GAME_DISPLAY SDL_AUDIODRIVER=dummy exec nice -n "$NICE" "$GAME") >"$WORK/game.log" 2>&1 </dev/null &
 GAME_PID=$!
 PIDS+=("$GAME_PID")
-DISPLAY=$PLAIN_DISPLAY "$WORK/plain_loop" "$SRC/data" >"$WORK/plain.log" 2>&1 </dev/null &
+DISPLAY=$PLAIN_DISPLAY nice -n "$NICE" "$WORK/plain_loop" "$SRC/data" >"$WORK/plain.log" 2>&1 </dev/null &
 PLAIN_PID=$!
 PIDS+=("$PLAIN_PID")
 wait_window "$GAME_DISPLAY" Brindlefall >/dev/null
@@ -180,11 +186,11 @@ present_stats() {
     first=$(head -1 "$WORK/times")
     last=$(tail -1 "$WORK/times")
     awk 'NR > 1 { printf "%.6f\n", ($1 - last) * 1000 } { last = $1 }' "$WORK/times" | sort -n >"$WORK/intervals"
-    awk -v n="$n" -v first="$first" -v last="$last" '{ v[NR] = $1 }
+    awk -v n="$n" -v first="$first" -v last="$last" '{ v[NR] = $1; if ($1 < 9.5) short++ }
         END {
             p99 = int(NR * 0.99); if (p99 < NR * 0.99) p99++
-            printf "frames=%d fps=%.1f min_ms=%.2f p50_ms=%.2f p99_ms=%.2f max_ms=%.2f",
-                n, (n - 1) / (last - first), v[1], v[int((NR + 1) / 2)], v[p99], v[NR]
+            printf "frames=%d fps=%.1f min_ms=%.2f p50_ms=%.2f p99_ms=%.2f max_ms=%.2f under_9.5ms=%d",
+                n, (n - 1) / (last - first), v[1], v[int((NR + 1) / 2)], v[p99], v[NR], short
         }' "$WORK/intervals"
 }
 
@@ -213,7 +219,7 @@ measure() {
     done
 }
 
-echo "game: $GAME; $SECONDS_EACH s each; $(nproc) cores"
+echo "game: $GAME; $SECONDS_EACH s each; $(nproc) cores; niceness $NICE; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 measure idle
 start_load $((SECONDS_EACH + 30))
 measure load
