@@ -12,10 +12,6 @@
 #       percentile and largest interval between frames, how many intervals
 #       were under 9.5 ms, and the CPU share of one core (utime + stime from
 #       /proc/<pid>/stat over the same time).
-#       With NICE=n set (e.g. NICE=-10), both programs and their X servers
-#       run at that niceness: on a machine that other people's work at the
-#       normal priority also keeps busy, this puts the measured programs back
-#       above that work as they are above the lowest-priority load.
 #   bench/frame_rate_under_load.sh --wake [FRAMES]
 #       How close to a 10 ms grid of deadlines each way of sleeping wakes,
 #       and its CPU cost (bench/frame_rate/wake_accuracy.c), idle and under
@@ -97,7 +93,6 @@ fi
 
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
 SECONDS_EACH=${2:-20}
-NICE=${NICE:-0}
 GAME=$BUILD/brindlefall
 [ -x "$GAME" ] || { echo "no game at $GAME: build it first" >&2; exit 1; }
 
@@ -119,7 +114,7 @@ start_xvfb() {
     local n i
     for n in $(seq 81 199); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        nice -n "$NICE" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
         PIDS+=($!)
         for i in $(seq 1 50); do
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
@@ -161,10 +156,10 @@ start_xvfb
 GAME_DISPLAY=$XVFB
 start_xvfb
 PLAIN_DISPLAY=$XVFB
-(cd "$SRC/data" && DISPLAY=$GAME_DISPLAY SDL_AUDIODRIVER=dummy exec nice -n "$NICE" "$GAME") >"$WORK/game.log" 2>&1 </dev/null &
+(cd "$SRC/data" && DISPLAY=$GAME_DISPLAY SDL_AUDIODRIVER=dummy exec "$GAME") >"$WORK/game.log" 2>&1 </dev/null &
 GAME_PID=$!
 PIDS+=("$GAME_PID")
-DISPLAY=$PLAIN_DISPLAY nice -n "$NICE" "$WORK/plain_loop" "$SRC/data" >"$WORK/plain.log" 2>&1 </dev/null &
+DISPLAY=$PLAIN_DISPLAY "$WORK/plain_loop" "$SRC/data" >"$WORK/plain.log" 2>&1 </dev/null &
 PLAIN_PID=$!
 PIDS+=("$PLAIN_PID")
 wait_window "$GAME_DISPLAY" Brindlefall >/dev/null
@@ -219,7 +214,7 @@ measure() {
     done
 }
 
-echo "game: $GAME; $SECONDS_EACH s each; $(nproc) cores; niceness $NICE; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "game: $GAME; $SECONDS_EACH s each; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 measure idle
 start_load $((SECONDS_EACH + 30))
 measure load
