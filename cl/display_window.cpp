@@ -81,12 +81,17 @@ void CL_DisplayWindow::flip(int interval)
             // Late: the next tick from now, never the ones already missed, so
             // no burst of quick flips makes up for them.
             if (target < now) target += (now - target + tick - 1) / tick * tick;
-            cl_detail::pacing_sleep_until_ns(target);
+            // After a wake-up that came late, the present still keeps 95% of
+            // the interval from the previous one: the grid is caught up by a
+            // twentieth of a period a frame instead of in one short frame.
+            const uint64_t earliest = impl->last_present_ns + uint64_t(interval) * tick - tick / 20;
+            cl_detail::pacing_sleep_until_ns(std::max(target, earliest));
         }
         impl->paced = true;
         // The tick itself, not the moment of waking: a late wake-up is not
         // carried into the next frame.
         impl->last_tick_ns = target;
+        impl->last_present_ns = cl_detail::pacing_now_ns();
     }
     SDL_RenderPresent(impl->renderer);
     if (auto& hook = cl_detail::flip_hook()) hook();

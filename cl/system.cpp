@@ -21,7 +21,10 @@ namespace {
 // 1 ns gains nothing beyond it that is not noise.
 constexpr unsigned long pacing_timer_slack_ns = 10000;
 bool manual_clock = false;
-uint64_t manual_now = 0;
+// The manual clock, in ns so that pacing on it is as exact as on the real one.
+uint64_t manual_now_ns = 0;
+// How late the manual clock's pacing sleeps wake, as on a busy machine.
+uint64_t manual_oversleep_ns = 0;
 std::weak_ptr<CL_DisplayWindow::Impl> current;
 std::function<void()> hook;
 
@@ -70,7 +73,7 @@ int repeat_count = 0;
 
 uint64_t CL_System::get_time()
 {
-    if (manual_clock) return manual_now;
+    if (manual_clock) return manual_now_ns / 1000000;
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
@@ -79,7 +82,7 @@ uint64_t CL_System::get_time()
 void CL_System::sleep(int milliseconds)
 {
     if (milliseconds <= 0) return;
-    if (manual_clock) manual_now += static_cast<uint64_t>(milliseconds);
+    if (manual_clock) manual_now_ns += static_cast<uint64_t>(milliseconds) * 1000000;
     else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -104,14 +107,17 @@ std::function<void()>& flip_hook() { return hook; }
 void set_manual_clock(bool on, uint64_t start_ms)
 {
     manual_clock = on;
-    manual_now = start_ms;
+    manual_now_ns = start_ms * 1000000;
+    manual_oversleep_ns = 0;
 }
 
-void advance_manual_clock(uint64_t ms) { manual_now += ms; }
+void advance_manual_clock(uint64_t ms) { manual_now_ns += ms * 1000000; }
+
+void set_manual_oversleep(uint64_t ms) { manual_oversleep_ns = ms * 1000000; }
 
 uint64_t pacing_now_ns()
 {
-    if (manual_clock) return manual_now * 1000000;
+    if (manual_clock) return manual_now_ns;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return uint64_t(now.tv_sec) * 1000000000 + uint64_t(now.tv_nsec);
@@ -120,7 +126,7 @@ uint64_t pacing_now_ns()
 void pacing_sleep_until_ns(uint64_t ns)
 {
     if (manual_clock) {
-        manual_now = std::max(manual_now, (ns + 999999) / 1000000);
+        if (ns > manual_now_ns) manual_now_ns = ns + manual_oversleep_ns;
         return;
     }
     // The kernel may wake a thread up to its timer slack after the deadline

@@ -11,6 +11,8 @@ namespace cl_test {
 void use_manual_clock(uint64_t start_ms) { cl_detail::set_manual_clock(true, start_ms); }
 void use_real_clock() { cl_detail::set_manual_clock(false, 0); }
 void advance_clock(uint64_t ms) { cl_detail::advance_manual_clock(ms); }
+void set_oversleep(uint64_t ms) { cl_detail::set_manual_oversleep(ms); }
+uint64_t clock_ns() { return cl_detail::pacing_now_ns(); }
 
 void set_flip_hook(std::function<void()> hook) { cl_detail::flip_hook() = std::move(hook); }
 

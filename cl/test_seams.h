@@ -16,6 +16,11 @@ void use_manual_clock(uint64_t start_ms);
 void use_real_clock();
 // Moves the manual clock forward.
 void advance_clock(uint64_t ms);
+// Makes every later flip-pacing sleep on the manual clock wake ms after its
+// deadline, as on a busy machine (0: on time; use_manual_clock resets it).
+void set_oversleep(uint64_t ms);
+// The clock that flip pacing reads (manual or real), in nanoseconds.
+uint64_t clock_ns();
 
 // Runs hook at the end of every flip (after pacing and presenting); an empty
 // function removes it.

@@ -39,6 +39,8 @@ struct CL_DisplayWindow::Impl {
     // periods after it.
     bool paced = false;
     uint64_t last_tick_ns = 0;
+    // When the last paced flip actually presented (pacing clock, ns).
+    uint64_t last_present_ns = 0;
     // Mouse double clicks: the button and time of the last single press.
     int last_press_button = 0;
     uint64_t last_press_time = 0;
@@ -54,13 +56,15 @@ std::function<void()>& flip_hook();
 // Manual clock for tests: on, and its time.
 void set_manual_clock(bool on, uint64_t start_ms);
 void advance_manual_clock(uint64_t ms);
+// Makes the manual clock's pacing sleeps wake ms after their deadline.
+void set_manual_oversleep(uint64_t ms);
 // The clock of CL_System::get_time in nanoseconds (the manual clock's
 // milliseconds times a million while that is on).
 uint64_t pacing_now_ns();
 // Sleeps until pacing_now_ns() reaches ns (an absolute deadline on the
 // monotonic clock), never waking before it; returns at once when it is
-// already past. The manual clock moves to the next whole millisecond at or
-// after ns instead. Throws CL_Exception if the system's sleep call fails.
+// already past. The manual clock moves to ns (plus the oversleep set)
+// instead. Throws CL_Exception if the system's sleep call fails.
 void pacing_sleep_until_ns(uint64_t ns);
 
 // X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.

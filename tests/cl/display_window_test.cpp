@@ -101,6 +101,22 @@ TEST_F(WindowTest, PresentsFallOnTheTicksOfTheDisplaysClock)
     }
 }
 
+TEST_F(WindowTest, ALateWakeUpNeverShortensTheNextInterval)
+{
+    // The second flip wakes 3 ms after its tick; the ones after it keep
+    // 9.5 ms from the previous present and are back on the grid by 1070.
+    cl_test::use_manual_clock(1000);
+    std::vector<uint64_t> times_us;
+    cl_test::set_flip_hook([&] {
+        times_us.push_back(cl_test::clock_ns() / 1000);
+        cl_test::set_oversleep(times_us.size() == 1 ? 3 : 0);
+    });
+    for (int i = 0; i < 9; ++i) window.flip(1);
+    cl_test::set_flip_hook({});
+    EXPECT_EQ(times_us, (std::vector<uint64_t>{1000000, 1013000, 1022500, 1032000, 1041500, 1051000, 1060500,
+                                               1070000, 1080000}));
+}
+
 TEST_F(WindowTest, FlipIntervalsAndRefreshRate)
 {
     cl_test::use_manual_clock(0);
@@ -111,12 +127,12 @@ TEST_F(WindowTest, FlipIntervalsAndRefreshRate)
     window = CL_DisplayWindow();
     window = CL_DisplayWindow(desc);
     EXPECT_EQ(flip_times(window, {0, 0}), (std::vector<uint64_t>{40, 60, 80}));
-    // 60 Hz: ticks every 16 2/3 ms, met at the next whole millisecond on the
-    // test clock, with no rounding error adding up.
+    // 60 Hz: ticks every 16,666,666 ns, read back in whole milliseconds
+    // (rounded down), with no millisecond rounding adding up.
     desc.set_refresh_rate(60);
     window = CL_DisplayWindow();
     window = CL_DisplayWindow(desc);
-    EXPECT_EQ(flip_times(window, {0, 0, 0}), (std::vector<uint64_t>{80, 97, 114, 130}));
+    EXPECT_EQ(flip_times(window, {0, 0, 0}), (std::vector<uint64_t>{80, 96, 113, 129}));
 }
 
 TEST_F(WindowTest, PacingSleepsForRealOnTheRealClock)
