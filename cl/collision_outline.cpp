@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cl/detail/access.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
@@ -1142,7 +1143,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
 {
     tolerance_of(accuracy); // refuses a bad accuracy before any file is read
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
-    CL_ResourceManager::Impl& manager = *resources->impl;
+    CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);
     std::vector<CL_CollisionOutline> outlines;
     outlines.reserve(desc.frames.size());
     for (const cl_detail::FrameDesc& frame : desc.frames) {
@@ -1157,8 +1158,8 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
             key.bottom = frame.rect.bottom;
         }
         CL_CollisionOutline outline;
-        outline.impl = std::make_shared<CL_CollisionOutline::Impl>();
-        outline.impl->shape = shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); });
+        cl_detail::impl_of(outline) = std::make_shared<CL_CollisionOutline::Impl>();
+        cl_detail::impl_of(outline)->shape = shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); });
         outlines.push_back(std::move(outline));
     }
     return outlines;

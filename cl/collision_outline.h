@@ -9,6 +9,11 @@
 #include "cl/pixel_buffer.h"
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 class CL_ResourceManager;
 
 // How many contour points an outline keeps: raw keeps every pixel corner,
@@ -58,6 +63,9 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
@@ -9,12 +10,12 @@
 
 CL_DisplayWindow::Impl::~Impl()
 {
-    if (gc.impl) {
-        gc.impl->bound = {};
+    if (auto& context = cl_detail::impl_of(gc)) {
+        context->bound = {};
         // Textures still alive must not free what the renderer frees now.
-        gc.impl->renderer_life.reset();
-        gc.impl->renderer = nullptr;
-        gc.impl->window = nullptr;
+        context->renderer_life.reset();
+        context->renderer = nullptr;
+        context->window = nullptr;
     }
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -43,16 +44,17 @@ CL_DisplayWindow::CL_DisplayWindow(const CL_DisplayWindowDescription& descriptio
                                    "'");
     if (description.get_refresh_rate() > 0) w->refresh_rate = description.get_refresh_rate();
 
-    w->gc.impl = std::make_shared<CL_GraphicContext::Impl>();
-    w->gc.impl->window = w->window;
-    w->gc.impl->renderer = w->renderer;
-    w->gc.impl->renderer_life = std::make_shared<char>();
-    if (SDL_GetRendererOutputSize(w->renderer, &w->gc.impl->width, &w->gc.impl->height) != 0)
+    auto& context = cl_detail::impl_of(w->gc);
+    context = std::make_shared<CL_GraphicContext::Impl>();
+    context->window = w->window;
+    context->renderer = w->renderer;
+    context->renderer_life = std::make_shared<char>();
+    if (SDL_GetRendererOutputSize(w->renderer, &context->width, &context->height) != 0)
         cl_detail::throw_sdl_error("SDL_GetRendererOutputSize failed");
 
     *w->focus = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    w->ic.get_keyboard().impl->focus = w->focus;
-    w->ic.get_mouse().impl->focus = w->focus;
+    cl_detail::impl_of(w->ic.get_keyboard())->focus = w->focus;
+    cl_detail::impl_of(w->ic.get_mouse())->focus = w->focus;
     impl = std::move(w);
     cl_detail::set_current_window(impl);
 }

@@ -7,6 +7,11 @@
 #include "cl/signals.h"
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 // What a window should be like.
 class CL_DisplayWindowDescription {
 public:
@@ -64,5 +69,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

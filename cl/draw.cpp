@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/sdl_error.h"
 
@@ -13,10 +14,11 @@ void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colo
                       const CL_Rectf& texture_rect)
 {
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
-    const CL_Texture& bound = gc.impl->bound[0];
+    const CL_Texture& bound = cl_detail::impl_of(gc)->bound[0];
     if (bound.is_null()) throw CL_Exception("CL_Draw::texture: no texture bound to unit 0");
-    SDL_Texture* texture = bound.impl->texture;
-    const float w = float(bound.impl->width), h = float(bound.impl->height);
+    const CL_Texture::Impl& image = *cl_detail::impl_of(bound);
+    SDL_Texture* texture = image.texture;
+    const float w = float(image.width), h = float(image.height);
     const SDL_Rect src{int(std::lround(texture_rect.left * w)), int(std::lround(texture_rect.top * h)),
                        int(std::lround(texture_rect.get_width() * w)), int(std::lround(texture_rect.get_height() * h))};
     const SDL_FRect dst{rect.left, rect.top, rect.get_width(), rect.get_height()};

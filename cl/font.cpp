@@ -10,6 +10,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/exception.h"
@@ -118,7 +119,7 @@ CL_Font::CL_Font(CL_GraphicContext& gc, const CL_String8& typeface, int height)
     if (low > 1 && std::abs(skip_at(low - 1) - height) <= std::abs(skip_at(low) - height)) best = low - 1;
     skip_at(best);
     font->ascent = TTF_FontAscent(font->font);
-    font->renderer_life = gc.impl->renderer_life;
+    font->renderer_life = cl_detail::impl_of(gc)->renderer_life;
     impl = std::move(font);
 }
 
@@ -128,10 +129,11 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
     if (text.empty()) return;
     Impl& font = *impl;
-    if (font.renderer_life.lock() != gc.impl->renderer_life) {
+    const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
+    if (font.renderer_life.lock() != life) {
         font.texts.clear();
         font.by_text.clear();
-        font.renderer_life = gc.impl->renderer_life;
+        font.renderer_life = life;
     }
 
     auto found = font.by_text.find(text);
@@ -156,12 +158,12 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
         font.by_text[text] = font.texts.begin();
     }
 
-    const CL_Texture& rendered = font.texts.front().texture;
+    const CL_Texture::Impl& rendered = *cl_detail::impl_of(font.texts.front().texture);
     // Written so that NaN counts as 0.
     auto channel = [](float v) { return Uint8(std::lround((v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f)); };
-    SDL_Texture* texture = rendered.impl->texture;
+    SDL_Texture* texture = rendered.texture;
     // The rendered line's top is the font's ascent above the baseline.
-    const SDL_Rect dst{x, y - font.ascent, rendered.impl->width, rendered.impl->height};
+    const SDL_Rect dst{x, y - font.ascent, rendered.width, rendered.height};
     if (SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b)) != 0 ||
         SDL_SetTextureAlphaMod(texture, channel(color.a)) != 0 ||
         SDL_RenderCopy(renderer, texture, nullptr, &dst) != 0)

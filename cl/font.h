@@ -5,6 +5,11 @@
 #include "cl/graphic_context.h"
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 // A system font of one size (a shared handle; default: empty).
 class CL_Font {
 public:
@@ -23,5 +28,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

@@ -1,6 +1,11 @@
 #pragma once
 #include <memory>
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 class CL_Texture;
 
 // The drawing target of a window (a shared handle; default: empty).
@@ -18,5 +23,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

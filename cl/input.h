@@ -4,6 +4,11 @@
 #include "cl/geometry.h"
 #include "cl/signals.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 // One input event as the signals deliver it.
 struct CL_InputEvent {
     enum Type { no_key, pressed, released, doubleclick, pointer_moved };
@@ -38,6 +43,9 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };
 
@@ -52,5 +60,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

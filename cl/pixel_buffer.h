@@ -5,6 +5,11 @@
 #include "cl/geometry.h"
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 // An image in memory: RGBA, 8 bits a channel, straight alpha, rows packed
 // (bytes r, g, b, a per pixel). A shared handle; default: empty.
 class CL_PixelBuffer {
@@ -32,5 +37,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "cl/detail/access.h"
 #include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/exception.h"
@@ -84,8 +85,8 @@ void collect(Impl& impl, pugi::xml_node root)
 
 const Impl& checked(const CL_ResourceManager& manager)
 {
-    if (!manager.impl) throw CL_Exception("The resource manager is empty (no document loaded)");
-    return *manager.impl;
+    if (!cl_detail::impl_of(manager)) throw CL_Exception("The resource manager is empty (no document loaded)");
+    return *cl_detail::impl_of(manager);
 }
 
 } // namespace
@@ -111,15 +112,16 @@ CL_ResourceManager load_resource_document(const std::string& text, const std::st
         throw CL_Exception("XML document is not a ClanLib resources document. (" + name + ")");
     collect(*impl, root);
     CL_ResourceManager manager;
-    manager.impl = std::move(impl);
+    impl_of(manager) = std::move(impl);
     return manager;
 }
 
 const Impl::Resource& find_resource(const CL_ResourceManager* resources, const std::string& id,
                                     const std::string& kind)
 {
-    if (!resources || !resources->impl) throw CL_Exception("Resource not found: " + id + " (no resource document)");
-    const Impl& impl = *resources->impl;
+    if (!resources || !impl_of(*resources))
+        throw CL_Exception("Resource not found: " + id + " (no resource document)");
+    const Impl& impl = *impl_of(*resources);
     auto found = impl.by_id.find(id);
     if (found == impl.by_id.end()) throw CL_Exception("Resource not found: " + id);
     const Impl::Resource& resource = impl.resources[found->second];

@@ -4,6 +4,11 @@
 
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 // A parsed resource document ("resources.xml"): resources by id and kind.
 // A shared handle, cheap to copy; default: empty (knows no resource).
 class CL_ResourceManager {
@@ -27,5 +32,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cl/detail/access.h"
 #include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -146,8 +147,9 @@ CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager
 {
     const auto& resource = cl_detail::find_resource(resources, resource_id, "sample");
     auto buffer = std::make_shared<Impl>();
-    buffer->file = cl_detail::resolve_path(
-        *resources->impl, cl_detail::required_attribute(*resources->impl, resource_id, resource.node, "file"));
+    const CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);
+    buffer->file =
+        cl_detail::resolve_path(manager, cl_detail::required_attribute(manager, resource_id, resource.node, "file"));
     // The mixer converts samples to the output's format, so decoding waits
     // for an output when none is open; the file must exist either way.
     if (cl_detail::sound_output_open()) {
@@ -180,12 +182,13 @@ CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
         impl->chunk_format = now;
     }
     CL_SoundBuffer_Session session;
-    session.impl = std::make_shared<CL_SoundBuffer_Session::Impl>();
-    session.impl->chunk = impl->chunk;
-    session.impl->file = impl->file;
-    session.impl->volume = impl->volume;
-    session.impl->looping = looping;
-    session.impl->id = next_session++;
+    auto& state = cl_detail::impl_of(session);
+    state = std::make_shared<CL_SoundBuffer_Session::Impl>();
+    state->chunk = impl->chunk;
+    state->file = impl->file;
+    state->volume = impl->volume;
+    state->looping = looping;
+    state->id = next_session++;
     return session;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 #include <memory>
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 // The sound output; only one may exist at a time, and it is the current one.
 // A shared handle; default: empty.
 class CL_SoundOutput {
@@ -16,5 +21,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

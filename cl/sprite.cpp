@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -120,7 +121,7 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
     shared->frames.reserve(desc.frames.size());
     shared->delays.reserve(desc.frames.size());
     for (const cl_detail::FrameDesc& frame : desc.frames) {
-        shared->frames.push_back({cl_detail::upload_image(gc, *resources->impl, frame.file),
+        shared->frames.push_back({cl_detail::upload_image(gc, *cl_detail::impl_of(*resources), frame.file),
                                   SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(),
                                            frame.rect.get_height()},
                                   frame.offset});
@@ -134,7 +135,7 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
     shared->align_offset = desc.translation_offset;
     shared->rotation_origin = desc.rotation_origin;
     shared->rotation_offset = desc.rotation_offset;
-    shared->renderer_life = gc.impl->renderer_life;
+    shared->renderer_life = cl_detail::impl_of(gc)->renderer_life;
     return shared;
 }
 
@@ -146,9 +147,9 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
     // context before anything is looked up.
     cl_detail::find_resource(resources, resource_id, "sprite");
     cl_detail::renderer_of(gc);
-    const std::shared_ptr<char>& life = gc.impl->renderer_life;
+    const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
     auto sprite = std::make_shared<Impl>();
-    sprite->shared = resources->impl->sprites.get(
+    sprite->shared = cl_detail::impl_of(*resources)->sprites.get(
         {life.get(), resource_id}, [&] { return make_shared_sprite(gc, resource_id, resources); },
         [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
     const cl_detail::SharedSprite& shared = *sprite->shared;
@@ -181,7 +182,7 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
     if (frame.image->rle && s.angle == 0 && alpha == 255 && !SDL_GetRenderTarget(renderer)) {
         // The software renderer draws into the window's surface: blit the
         // run-length encoded copy there, after what is queued before it.
-        SDL_Surface* target = SDL_GetWindowSurface(gc.impl->window);
+        SDL_Surface* target = SDL_GetWindowSurface(cl_detail::impl_of(gc)->window);
         if (!target) cl_detail::throw_sdl_error("SDL_GetWindowSurface failed");
         if (SDL_RenderFlush(renderer) != 0) cl_detail::throw_sdl_error("SDL_RenderFlush failed");
         SDL_Rect src = frame.src;

@@ -7,6 +7,11 @@
 #include "cl/origin.h"
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 class CL_ResourceManager;
 
 // An animated picture made of frames (a shared handle; default: empty).
@@ -47,5 +52,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

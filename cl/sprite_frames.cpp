@@ -1,3 +1,4 @@
+#include "cl/detail/access.h"
 #include "cl/detail/sprite_frames.h"
 
 #include <charconv>
@@ -143,7 +144,7 @@ namespace cl_detail {
 SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id)
 {
     const Impl::Resource& resource = find_resource(resources, id, "sprite");
-    Impl& impl = *resources->impl;
+    Impl& impl = *impl_of(*resources);
     SpriteDesc desc;
     int default_delay = 60;
 
@@ -213,7 +214,7 @@ SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id)
 std::vector<CL_PixelBuffer> load_sprite_frame_images(CL_ResourceManager* resources, const CL_String8& resource_id)
 {
     const SpriteDesc desc = parse_sprite(resources, resource_id);
-    Impl& impl = *resources->impl;
+    Impl& impl = *impl_of(*resources);
     std::vector<CL_PixelBuffer> images;
     images.reserve(desc.frames.size());
     for (const FrameDesc& frame : desc.frames) {

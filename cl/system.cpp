@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "cl/detail/access.h"
 #include "cl/detail/window_impl.h"
 #include "cl/exception.h"
 #include "cl/keys.h"
@@ -169,8 +170,8 @@ void dispatch_event(const SDL_Event& event)
 {
     auto window = current.lock();
     if (!window) return;
-    auto& keyboard = *window->ic.get_keyboard().impl;
-    auto& mouse = *window->ic.get_mouse().impl;
+    auto& keyboard = *cl_detail::impl_of(window->ic.get_keyboard());
+    auto& mouse = *cl_detail::impl_of(window->ic.get_mouse());
     const CL_InputState state;
 
     switch (event.type) {

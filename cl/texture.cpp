@@ -1,5 +1,6 @@
 #include "cl/texture.h"
 
+#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/sdl_error.h"
 
@@ -19,9 +20,10 @@ namespace cl_detail {
 
 SDL_Renderer* renderer_of(const CL_GraphicContext& gc)
 {
-    if (!gc.impl || !gc.impl->renderer)
+    const auto& context = impl_of(gc);
+    if (!context || !context->renderer)
         throw CL_Exception("The graphic context has no window (empty handle or window closed)");
-    return gc.impl->renderer;
+    return context->renderer;
 }
 
 bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch)
@@ -43,11 +45,12 @@ bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch)
 CL_Texture adopt_texture(CL_GraphicContext& gc, SDL_Texture* texture, int width, int height)
 {
     CL_Texture result;
-    result.impl = std::make_shared<CL_Texture::Impl>();
-    result.impl->texture = texture;
-    result.impl->renderer_life = gc.impl->renderer_life;
-    result.impl->width = width;
-    result.impl->height = height;
+    auto& state = impl_of(result);
+    state = std::make_shared<CL_Texture::Impl>();
+    state->texture = texture;
+    state->renderer_life = impl_of(gc)->renderer_life;
+    state->width = width;
+    state->height = height;
     return result;
 }
 

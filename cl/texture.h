@@ -5,6 +5,11 @@
 #include "cl/pixel_buffer.h"
 #include "cl/string.h"
 
+namespace cl_detail {
+// How the layer reaches the state behind its handles.
+struct Access;
+} // namespace cl_detail
+
 class CL_ResourceManager;
 
 // An image ready for drawing (a shared handle; default: empty).
@@ -25,5 +30,8 @@ public:
 
     // Layer-internal state.
     struct Impl;
+
+private:
+    friend struct cl_detail::Access;
     std::shared_ptr<Impl> impl;
 };

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -44,7 +45,7 @@ CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, co
                                const std::string& path)
 {
     // Opaque pixels blend to themselves: a plain copy gives the same picture faster.
-    const Uint32 format = SDL_GetWindowPixelFormat(gc.impl->window);
+    const Uint32 format = SDL_GetWindowPixelFormat(cl_detail::impl_of(gc)->window);
     if (format != SDL_PIXELFORMAT_BGR888)
         return cl_detail::make_texture(gc, image,
                                        format == SDL_PIXELFORMAT_RGB888 ? format : Uint32(SDL_PIXELFORMAT_ARGB8888),
@@ -70,7 +71,7 @@ std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceMa
                                             const std::string& path)
 {
     SDL_Renderer* renderer = renderer_of(gc);
-    const std::shared_ptr<char>& life = gc.impl->renderer_life;
+    const std::shared_ptr<char>& life = impl_of(gc)->renderer_life;
     auto make = [&] {
         const CL_PixelBuffer image = cached_image(impl, path);
         auto upload = std::make_unique<UploadedImage>();
@@ -94,13 +95,13 @@ std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceMa
 
 SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image)
 {
-    if (!image.texture.impl) {
-        if (image.renderer_life.lock() != gc.impl->renderer_life)
+    if (image.texture.is_null()) {
+        if (image.renderer_life.lock() != impl_of(gc)->renderer_life)
             throw CL_Exception("The image was uploaded for another window");
         image.texture = make_texture(gc, image.pending);
         image.pending = CL_PixelBuffer();
     }
-    return image.texture.impl->texture;
+    return impl_of(image.texture)->texture;
 }
 
 } // namespace cl_detail
@@ -108,13 +109,13 @@ SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image)
 CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
 {
     const auto& resource = cl_detail::find_resource(resources, resource_id, "texture");
-    CL_ResourceManager::Impl& impl = *resources->impl;
+    CL_ResourceManager::Impl& impl = *cl_detail::impl_of(*resources);
     const std::string path =
         cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, resource_id, resource.node, "file"));
     const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path);
     cl_detail::texture_of(gc, *upload);
     // Shares the upload, so that every user of the file keeps the one texture alive.
-    this->impl = std::shared_ptr<Impl>(upload, upload->texture.impl.get());
+    this->impl = std::shared_ptr<Impl>(upload, cl_detail::impl_of(upload->texture).get());
 }
 
 int cl_test::live_sprite_images() { return cl_detail::UploadedImage::alive.load(); }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cl/collision_outline.h"
+#include "cl/detail/access.h"
 #include "cl/exception.h"
 #include "cl/font.h"
 #include "cl/sound_buffer.h"
@@ -62,7 +63,7 @@ TEST(ResourceManager, ReadsIdsKindsSectionsAndDuplicates)
 
     // A copy is the same document.
     CL_ResourceManager copy = resources;
-    EXPECT_EQ(copy.impl, resources.impl);
+    EXPECT_EQ(cl_detail::impl_of(copy), cl_detail::impl_of(resources));
     EXPECT_TRUE(CL_ResourceManager().is_null());
     EXPECT_FALSE(CL_ResourceManager().resource_exists("halves"));
 }

@@ -35,7 +35,13 @@ TEST_F(WorldTest, ConstructionLeavesTheOwlAtItsStartInTheReadyState)
         EXPECT_EQ(q, 0.0);
     EXPECT_EQ(thrust_up + thrust_left + thrust_right, 0.0f);
     EXPECT_EQ(world->gc.get_width(), 1024);
-    EXPECT_EQ(world->get_gc().impl, world->gc.impl);
+    // get_gc hands out the world's own context: a texture bound or unbound
+    // through it is what the world's context draws with.
+    CL_GraphicContext handed_out = world->get_gc();
+    handed_out.set_texture(0, world->background);
+    EXPECT_NO_THROW(CL_Draw::texture(world->gc, CL_Rectf(0, 0, 1, 1)));
+    handed_out.reset_texture(0);
+    EXPECT_THROW(CL_Draw::texture(world->gc, CL_Rectf(0, 0, 1, 1)), CL_Exception);
 
     // No sprite of the owl advances before the first arrow key.
     for (int i = 0; i < 200; ++i) step();
