@@ -4,6 +4,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
 #include "cl/system.h"
@@ -53,23 +54,23 @@ CL_DisplayWindow::CL_DisplayWindow(const CL_DisplayWindowDescription& descriptio
         cl_detail::throw_sdl_error("SDL_GetRendererOutputSize failed");
 
     *w->focus = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    cl_detail::impl_of(w->ic.get_keyboard())->focus = w->focus;
-    cl_detail::impl_of(w->ic.get_mouse())->focus = w->focus;
+    w->ic = cl_detail::make_input_context(w->focus);
     impl = std::move(w);
     cl_detail::set_current_window(impl);
 }
 
-CL_GraphicContext& CL_DisplayWindow::get_gc() { return impl->gc; }
-CL_InputContext& CL_DisplayWindow::get_ic() { return impl->ic; }
+CL_GraphicContext& CL_DisplayWindow::get_gc() { return cl_detail::checked_impl(impl, "CL_DisplayWindow::get_gc").gc; }
+CL_InputContext& CL_DisplayWindow::get_ic() { return cl_detail::checked_impl(impl, "CL_DisplayWindow::get_ic").ic; }
 
 CL_Rect CL_DisplayWindow::get_viewport() const
 {
-    return impl ? CL_Rect(0, 0, impl->gc.get_width(), impl->gc.get_height()) : CL_Rect();
+    const Impl& window = cl_detail::checked_impl(impl, "CL_DisplayWindow::get_viewport");
+    return CL_Rect(0, 0, window.gc.get_width(), window.gc.get_height());
 }
 
 void CL_DisplayWindow::flip(int interval)
 {
-    if (!impl) throw CL_Exception("CL_DisplayWindow::flip: the window handle is empty");
+    cl_detail::checked_impl(impl, "CL_DisplayWindow::flip");
     if (interval > 0) {
         // A display that refreshes refresh_rate times a second: presents fall
         // on its ticks, and a frame that misses one waits for the next.
@@ -99,4 +100,7 @@ void CL_DisplayWindow::flip(int interval)
     if (auto& hook = cl_detail::flip_hook()) hook();
 }
 
-CL_Signal_v0& CL_DisplayWindow::sig_window_close() { return impl->close; }
+CL_Signal_v0& CL_DisplayWindow::sig_window_close()
+{
+    return cl_detail::checked_impl(impl, "CL_DisplayWindow::sig_window_close").close;
+}

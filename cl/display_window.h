@@ -43,7 +43,8 @@ public:
     CL_DisplayTarget() = default;
 };
 
-// A window with its graphic and input context (a shared handle; default: empty).
+// A window with its graphic and input context (a shared handle; default:
+// empty, and every call on an empty one but is_null throws CL_Exception).
 class CL_DisplayWindow {
 public:
     CL_DisplayWindow() = default;

@@ -12,6 +12,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/exception.h"
 
@@ -125,10 +126,9 @@ CL_Font::CL_Font(CL_GraphicContext& gc, const CL_String8& typeface, int height)
 
 void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& text, const CL_Colorf& color)
 {
-    if (!impl) throw CL_Exception("CL_Font::draw_text: the font is empty");
+    Impl& font = cl_detail::checked_impl(impl, "CL_Font::draw_text");
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
     if (text.empty()) return;
-    Impl& font = *impl;
     const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
     if (font.renderer_life.lock() != life) {
         font.texts.clear();
@@ -170,4 +170,4 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
         cl_detail::throw_sdl_error("CL_Font::draw_text: SDL_RenderCopy failed");
 }
 
-CL_String8 CL_Font::get_file() const { return impl ? impl->file : CL_String8(); }
+CL_String8 CL_Font::get_file() const { return cl_detail::checked_impl(impl, "CL_Font::get_file").file; }

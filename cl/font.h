@@ -10,7 +10,8 @@ namespace cl_detail {
 struct Access;
 } // namespace cl_detail
 
-// A system font of one size (a shared handle; default: empty).
+// A system font of one size (a shared handle; default: empty, and every call
+// on an empty one but is_null throws CL_Exception).
 class CL_Font {
 public:
     CL_Font() = default;

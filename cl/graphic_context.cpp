@@ -1,21 +1,27 @@
 #include "cl/graphic_context.h"
 
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/exception.h"
 
-int CL_GraphicContext::get_width() const { return impl ? impl->width : 0; }
-int CL_GraphicContext::get_height() const { return impl ? impl->height : 0; }
+int CL_GraphicContext::get_width() const { return cl_detail::checked_impl(impl, "CL_GraphicContext::get_width").width; }
+
+int CL_GraphicContext::get_height() const
+{
+    return cl_detail::checked_impl(impl, "CL_GraphicContext::get_height").height;
+}
 
 void CL_GraphicContext::set_texture(int unit, const CL_Texture& texture)
 {
-    if (!impl) throw CL_Exception("CL_GraphicContext::set_texture: the graphic context is empty");
-    if (unit < 0 || unit >= int(impl->bound.size()))
+    Impl& context = cl_detail::checked_impl(impl, "CL_GraphicContext::set_texture");
+    if (unit < 0 || unit >= int(context.bound.size()))
         throw CL_Exception("CL_GraphicContext::set_texture: no texture unit " + std::to_string(unit));
-    impl->bound[unit] = texture;
+    context.bound[unit] = texture;
 }
 
 void CL_GraphicContext::reset_texture(int unit)
 {
-    if (!impl || unit < 0 || unit >= int(impl->bound.size())) return;
-    impl->bound[unit] = CL_Texture();
+    Impl& context = cl_detail::checked_impl(impl, "CL_GraphicContext::reset_texture");
+    if (unit < 0 || unit >= int(context.bound.size())) return;
+    context.bound[unit] = CL_Texture();
 }

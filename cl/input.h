@@ -27,10 +27,12 @@ struct CL_InputState {};
 
 using CL_InputSignal = CL_Signal_v2<const CL_InputEvent&, const CL_InputState&>;
 
-// A keyboard or mouse of a window: key state and event signals.
+// A keyboard or mouse of a window: key state and event signals (a shared
+// handle; default: empty, and every call on an empty one but is_null throws
+// CL_Exception).
 class CL_InputDevice {
 public:
-    CL_InputDevice();
+    CL_InputDevice() = default;
 
     // True while the key or button is down and the window has keyboard focus,
     // as of the last event handled by CL_KeepAlive::process.
@@ -40,6 +42,7 @@ public:
     CL_InputSignal& sig_key_up();
     CL_InputSignal& sig_key_dblclk();
     CL_InputSignal& sig_pointer_move();
+    bool is_null() const { return !impl; }
 
     // Layer-internal state.
     struct Impl;
@@ -49,14 +52,16 @@ private:
     std::shared_ptr<Impl> impl;
 };
 
-// The input devices of one window.
+// The input devices of one window (a shared handle; default: empty, and
+// every call on an empty one but is_null throws CL_Exception).
 class CL_InputContext {
 public:
-    CL_InputContext();
+    CL_InputContext() = default;
     // The keyboard; every index gives the one keyboard.
     CL_InputDevice& get_keyboard(int index = 0);
     // The mouse; every index gives the one mouse.
     CL_InputDevice& get_mouse(int index = 0);
+    bool is_null() const { return !impl; }
 
     // Layer-internal state.
     struct Impl;

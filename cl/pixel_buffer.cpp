@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cl/detail/handle.h"
 #include "cl/detail/image_reader.h"
 #include "cl/detail/regular_file.h"
 #include "cl/exception.h"
@@ -32,19 +33,31 @@ CL_PixelBuffer::CL_PixelBuffer(const CL_String8& filename)
     *this = cl_detail::read_image(bytes.data(), bytes.size(), filename);
 }
 
-int CL_PixelBuffer::get_width() const { return impl ? impl->width : 0; }
-int CL_PixelBuffer::get_height() const { return impl ? impl->height : 0; }
-uint8_t* CL_PixelBuffer::get_data() { return impl ? impl->pixels : nullptr; }
-const uint8_t* CL_PixelBuffer::get_data() const { return impl ? impl->pixels : nullptr; }
+int CL_PixelBuffer::get_width() const { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_width").width; }
+int CL_PixelBuffer::get_height() const { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_height").height; }
+int CL_PixelBuffer::get_pitch() const { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_pitch").width * 4; }
+uint8_t* CL_PixelBuffer::get_data() { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_data").pixels; }
+
+const uint8_t* CL_PixelBuffer::get_data() const
+{
+    return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_data").pixels;
+}
+
+uint8_t CL_PixelBuffer::get_alpha(int x, int y) const
+{
+    const Impl& image = cl_detail::checked_impl(impl, "CL_PixelBuffer::get_alpha");
+    return image.pixels[(y * image.width + x) * 4 + 3];
+}
 
 CL_PixelBuffer CL_PixelBuffer::copy(const CL_Rect& rect) const
 {
-    if (rect.left < 0 || rect.top < 0 || rect.right > get_width() || rect.bottom > get_height() ||
+    const Impl& image = cl_detail::checked_impl(impl, "CL_PixelBuffer::copy");
+    if (rect.left < 0 || rect.top < 0 || rect.right > image.width || rect.bottom > image.height ||
         rect.right < rect.left || rect.bottom < rect.top)
         throw CL_Exception("Rectangle (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
                            std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
-                           ") lies outside the image of " + std::to_string(get_width()) + "x" +
-                           std::to_string(get_height()));
+                           ") lies outside the image of " + std::to_string(image.width) + "x" +
+                           std::to_string(image.height));
     CL_PixelBuffer out(rect.get_width(), rect.get_height());
     for (int y = 0; y < rect.get_height(); ++y)
         std::memcpy(out.get_data() + static_cast<size_t>(y) * out.get_pitch(),

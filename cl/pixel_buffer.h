@@ -11,7 +11,8 @@ struct Access;
 } // namespace cl_detail
 
 // An image in memory: RGBA, 8 bits a channel, straight alpha, rows packed
-// (bytes r, g, b, a per pixel). A shared handle; default: empty.
+// (bytes r, g, b, a per pixel). A shared handle; default: empty, and every
+// call on an empty one but is_null throws CL_Exception.
 class CL_PixelBuffer {
 public:
     CL_PixelBuffer() = default;
@@ -26,11 +27,11 @@ public:
     int get_width() const;
     int get_height() const;
     // Bytes per row (width * 4).
-    int get_pitch() const { return get_width() * 4; }
+    int get_pitch() const;
     uint8_t* get_data();
     const uint8_t* get_data() const;
     // The alpha of pixel (x, y); the point must lie inside.
-    uint8_t get_alpha(int x, int y) const { return get_data()[(y * get_width() + x) * 4 + 3]; }
+    uint8_t get_alpha(int x, int y) const;
     // A new image holding a copy of rect; throws CL_Exception when rect is not inside.
     CL_PixelBuffer copy(const CL_Rect& rect) const;
     bool is_null() const { return !impl; }

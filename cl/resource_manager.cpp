@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cl/detail/access.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/exception.h"
@@ -81,12 +82,6 @@ void collect(Impl& impl, pugi::xml_node root)
         }
         node = node.next_sibling();
     }
-}
-
-const Impl& checked(const CL_ResourceManager& manager)
-{
-    if (!cl_detail::impl_of(manager)) throw CL_Exception("The resource manager is empty (no document loaded)");
-    return *cl_detail::impl_of(manager);
 }
 
 } // namespace
@@ -165,24 +160,27 @@ CL_ResourceManager::CL_ResourceManager(const CL_String8& filename)
 
 bool CL_ResourceManager::resource_exists(const CL_String8& id) const
 {
-    return impl && impl->by_id.count(id) != 0;
+    return cl_detail::checked_impl(impl, "CL_ResourceManager::resource_exists").by_id.count(id) != 0;
 }
 
 CL_String8 CL_ResourceManager::get_resource_type(const CL_String8& id) const
 {
-    if (!impl) throw CL_Exception("Resource not found: " + id);
-    auto found = impl->by_id.find(id);
-    if (found == impl->by_id.end()) throw CL_Exception("Resource not found: " + id);
-    return impl->resources[found->second].type;
+    const Impl& manager = cl_detail::checked_impl(impl, "CL_ResourceManager::get_resource_type");
+    auto found = manager.by_id.find(id);
+    if (found == manager.by_id.end()) throw CL_Exception("Resource not found: " + id);
+    return manager.resources[found->second].type;
 }
 
 std::vector<CL_String8> CL_ResourceManager::get_resource_names() const
 {
+    const Impl& manager = cl_detail::checked_impl(impl, "CL_ResourceManager::get_resource_names");
     std::vector<CL_String8> names;
-    if (!impl) return names;
-    names.reserve(impl->resources.size());
-    for (const auto& resource : impl->resources) names.push_back(resource.id);
+    names.reserve(manager.resources.size());
+    for (const auto& resource : manager.resources) names.push_back(resource.id);
     return names;
 }
 
-CL_String8 CL_ResourceManager::get_base_path() const { return checked(*this).base_path; }
+CL_String8 CL_ResourceManager::get_base_path() const
+{
+    return cl_detail::checked_impl(impl, "CL_ResourceManager::get_base_path").base_path;
+}

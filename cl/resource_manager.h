@@ -10,7 +10,8 @@ struct Access;
 } // namespace cl_detail
 
 // A parsed resource document ("resources.xml"): resources by id and kind.
-// A shared handle, cheap to copy; default: empty (knows no resource).
+// A shared handle, cheap to copy; default: empty, and every call on an empty
+// one but is_null throws CL_Exception.
 class CL_ResourceManager {
 public:
     CL_ResourceManager() = default;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cl/detail/access.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -163,15 +164,15 @@ CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager
 
 void CL_SoundBuffer::set_volume(float volume)
 {
-    if (!impl) throw CL_Exception("CL_SoundBuffer::set_volume: the sound buffer is empty");
-    impl->volume = volume > 0 ? (volume < 1 ? volume : 1.0f) : 0.0f;
+    cl_detail::checked_impl(impl, "CL_SoundBuffer::set_volume").volume =
+        volume > 0 ? (volume < 1 ? volume : 1.0f) : 0.0f;
 }
 
-float CL_SoundBuffer::get_volume() const { return impl ? impl->volume : 0.0f; }
+float CL_SoundBuffer::get_volume() const { return cl_detail::checked_impl(impl, "CL_SoundBuffer::get_volume").volume; }
 
 CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
 {
-    if (!impl) throw CL_Exception("CL_SoundBuffer::prepare: the sound buffer is empty");
+    cl_detail::checked_impl(impl, "CL_SoundBuffer::prepare");
     if (!cl_detail::sound_output_open())
         throw CL_Exception("CL_SoundBuffer: no sound output is open to play " + impl->file);
     // A chunk converted for an output that has since been closed does not
@@ -194,6 +195,7 @@ CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
 
 CL_SoundBuffer_Session CL_SoundBuffer::play(bool looping, CL_SoundOutput* output)
 {
+    cl_detail::checked_impl(impl, "CL_SoundBuffer::play");
     CL_SoundBuffer_Session session = prepare(looping, output);
     session.play();
     return session;
@@ -201,7 +203,7 @@ CL_SoundBuffer_Session CL_SoundBuffer::play(bool looping, CL_SoundOutput* output
 
 void CL_SoundBuffer_Session::play()
 {
-    if (!impl) throw CL_Exception("CL_SoundBuffer_Session::play: the session is empty");
+    cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::play");
     if (!cl_detail::sound_output_open() || !impl->chunk)
         throw CL_Exception("CL_SoundBuffer_Session: no sound output is open to play " + impl->file);
     if (owns_channel(*impl)) Mix_HaltChannel(impl->channel);
@@ -216,12 +218,14 @@ void CL_SoundBuffer_Session::play()
 
 void CL_SoundBuffer_Session::stop()
 {
-    if (impl && owns_channel(*impl) && cl_detail::sound_output_open()) Mix_HaltChannel(impl->channel);
+    const Impl& session = cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::stop");
+    if (owns_channel(session) && cl_detail::sound_output_open()) Mix_HaltChannel(session.channel);
 }
 
 bool CL_SoundBuffer_Session::is_playing() const
 {
-    return impl && owns_channel(*impl) && cl_detail::sound_output_open() && Mix_Playing(impl->channel);
+    const Impl& session = cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::is_playing");
+    return owns_channel(session) && cl_detail::sound_output_open() && Mix_Playing(session.channel);
 }
 
 namespace cl_detail {

@@ -11,14 +11,18 @@ struct Access;
 class CL_ResourceManager;
 class CL_SoundOutput;
 
-// One playback of a sound buffer.
+// One playback of a sound buffer (a shared handle; default: empty, and every
+// call on an empty one but is_null throws CL_Exception).
 class CL_SoundBuffer_Session {
 public:
     CL_SoundBuffer_Session() = default;
-    // Starts (or restarts) playing; plays to its end even when the handle is dropped.
+    // Starts (or restarts) playing; plays to its end even when the handle is
+    // dropped. Throws CL_Exception when the sound output has been closed.
     void play();
+    // Stops playing; does nothing when it does not play.
     void stop();
     bool is_playing() const;
+    bool is_null() const { return !impl; }
 
     // Layer-internal state.
     struct Impl;
@@ -28,7 +32,8 @@ private:
     std::shared_ptr<Impl> impl;
 };
 
-// A sound sample (a shared handle; default: empty).
+// A sound sample (a shared handle; default: empty, and every call on an empty
+// one but is_null throws CL_Exception).
 class CL_SoundBuffer {
 public:
     CL_SoundBuffer() = default;

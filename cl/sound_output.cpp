@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/sound_impl.h"
 
@@ -39,11 +40,15 @@ CL_SoundOutput::CL_SoundOutput(int mixing_frequency, int latency_ms)
     impl = std::move(output);
 }
 
-int CL_SoundOutput::get_mixing_frequency() const { return impl ? impl->frequency : 0; }
+int CL_SoundOutput::get_mixing_frequency() const
+{
+    return cl_detail::checked_impl(impl, "CL_SoundOutput::get_mixing_frequency").frequency;
+}
 
 int CL_SoundOutput::get_buffer_ms() const
 {
-    return impl && impl->frequency ? int(std::lround(impl->buffer_samples * 1000.0 / impl->frequency)) : 0;
+    const Impl& output = cl_detail::checked_impl(impl, "CL_SoundOutput::get_buffer_ms");
+    return output.frequency ? int(std::lround(output.buffer_samples * 1000.0 / output.frequency)) : 0;
 }
 
 namespace cl_detail {

@@ -7,7 +7,8 @@ struct Access;
 } // namespace cl_detail
 
 // The sound output; only one may exist at a time, and it is the current one.
-// A shared handle; default: empty.
+// A shared handle; default: empty, and every call on an empty one but is_null
+// throws CL_Exception.
 class CL_SoundOutput {
 public:
     CL_SoundOutput() = default;

@@ -2,6 +2,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 
 CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& filename)
@@ -13,8 +14,8 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image) : imp
 {
 }
 
-int CL_Texture::get_width() const { return impl ? impl->width : 0; }
-int CL_Texture::get_height() const { return impl ? impl->height : 0; }
+int CL_Texture::get_width() const { return cl_detail::checked_impl(impl, "CL_Texture::get_width").width; }
+int CL_Texture::get_height() const { return cl_detail::checked_impl(impl, "CL_Texture::get_height").height; }
 
 namespace cl_detail {
 

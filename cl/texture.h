@@ -12,7 +12,8 @@ struct Access;
 
 class CL_ResourceManager;
 
-// An image ready for drawing (a shared handle; default: empty).
+// An image ready for drawing (a shared handle; default: empty, and every call
+// on an empty one but is_null throws CL_Exception).
 class CL_Texture {
 public:
     CL_Texture() = default;

@@ -72,6 +72,10 @@ int keysym_from_sdl(SDL_Keycode key);
 // SDL key code for a CL_KEY_ code, SDLK_UNKNOWN for one the layer does not know.
 SDL_Keycode sdl_from_keysym(int key);
 
+// A window's input context: a keyboard and a mouse that report keys held
+// only while focus is true; cannot fail.
+CL_InputContext make_input_context(const std::shared_ptr<bool>& focus);
+
 // Handles one SDL event: updates the key tables and focus flag, then fires signals.
 void dispatch_event(const SDL_Event& event);
 } // namespace cl_detail

@@ -65,7 +65,6 @@ TEST(ResourceManager, ReadsIdsKindsSectionsAndDuplicates)
     CL_ResourceManager copy = resources;
     EXPECT_EQ(cl_detail::impl_of(copy), cl_detail::impl_of(resources));
     EXPECT_TRUE(CL_ResourceManager().is_null());
-    EXPECT_FALSE(CL_ResourceManager().resource_exists("halves"));
 }
 
 TEST(ResourceManager, CommentsAndTextAreIgnoredAndABareFileNameMeansTheWorkingFolder)

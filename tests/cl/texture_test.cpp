@@ -55,7 +55,6 @@ TEST_F(WindowTest, EmptyImageOrClosedWindowThrows)
     // The texture outlives the window's renderer without a double free.
     EXPECT_EQ(survivor.get_width(), 2);
     EXPECT_THROW(CL_Texture(gc, solid_image(2, 2, 0xFFFFFFFF)), CL_Exception);
-    EXPECT_EQ(CL_GraphicContext().get_width(), 0);
 }
 
 } // namespace
