@@ -14,6 +14,7 @@
 
 #include "cl/cl.h"
 #include "cl/test_seams.h"
+#include "data_folder.h"
 #include "game/building.h"
 #include "game/missile.h"
 #include "game/owl.h"
@@ -33,17 +34,6 @@ long resident_bytes()
     std::fclose(f);
     return resident * sysconf(_SC_PAGESIZE);
 }
-
-// Runs in the game's data folder while it lives.
-struct DataFolder {
-    DataFolder() : old(std::filesystem::current_path())
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::filesystem::current_path(std::filesystem::path(BRINDLEFALL_SOURCE_DIR) / "data");
-    }
-    ~DataFolder() { std::filesystem::current_path(old); }
-    std::filesystem::path old;
-};
 
 // The layer's modules, a window, the sound output and a World on the real
 // level whose construction ended after one frame, with the flight started.
@@ -105,7 +95,7 @@ struct ObjectScene {
         objects.clear();
     }
 
-    DataFolder folder;
+    InDataFolder folder;
     CL_SetupCore core;
     CL_SetupDisplay display;
     CL_SetupSWRender swrender;
