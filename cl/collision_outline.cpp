@@ -14,11 +14,11 @@
 #endif
 
 #include "cl/detail/access.h"
+#include "cl/detail/live_counts.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
-#include "cl/test_seams.h"
 
 namespace {
 
@@ -1165,4 +1165,4 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
     return outlines;
 }
 
-int cl_test::live_outline_shapes() { return shape_cache().live(); }
+int cl_detail::live_outline_shapes() { return shape_cache().live(); }

@@ -10,6 +10,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/handle.h"
+#include "cl/detail/live_counts.h"
 #include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -17,7 +18,6 @@
 #include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
-#include "cl/test_seams.h"
 
 namespace {
 
@@ -236,6 +236,6 @@ void release_sound_sessions()
 }
 } // namespace cl_detail
 
-int cl_test::sound_play_count() { return started_sessions.load(); }
+int cl_detail::started_sound_sessions() { return started_sessions.load(); }
 
-int cl_test::live_sound_chunks() { return chunk_cache().live(); }
+int cl_detail::live_sound_chunks() { return chunk_cache().live(); }

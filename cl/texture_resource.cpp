@@ -3,10 +3,10 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/live_counts.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/resource_manager.h"
-#include "cl/test_seams.h"
 #include "cl/texture.h"
 
 namespace {
@@ -118,4 +118,4 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_
     this->impl = std::shared_ptr<Impl>(upload, cl_detail::impl_of(upload->texture).get());
 }
 
-int cl_test::live_sprite_images() { return cl_detail::UploadedImage::alive.load(); }
+int cl_detail::live_uploaded_images() { return UploadedImage::alive.load(); }
