@@ -1,0 +1,4 @@
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "game/world.h"

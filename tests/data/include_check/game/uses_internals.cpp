@@ -1,0 +1,3 @@
+#include "game/world.h"
+
+#include "cl/detail/handle.h"
