@@ -59,8 +59,15 @@ CL_DisplayWindow::CL_DisplayWindow(const CL_DisplayWindowDescription& descriptio
     cl_detail::set_current_window(impl);
 }
 
-CL_GraphicContext& CL_DisplayWindow::get_gc() { return cl_detail::checked_impl(impl, "CL_DisplayWindow::get_gc").gc; }
-CL_InputContext& CL_DisplayWindow::get_ic() { return cl_detail::checked_impl(impl, "CL_DisplayWindow::get_ic").ic; }
+CL_GraphicContext& CL_DisplayWindow::get_gc()
+{
+    return cl_detail::checked_impl(impl, "CL_DisplayWindow::get_gc").gc;
+}
+
+CL_InputContext& CL_DisplayWindow::get_ic()
+{
+    return cl_detail::checked_impl(impl, "CL_DisplayWindow::get_ic").ic;
+}
 
 CL_Rect CL_DisplayWindow::get_viewport() const
 {

@@ -170,4 +170,7 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
         cl_detail::throw_sdl_error("CL_Font::draw_text: SDL_RenderCopy failed");
 }
 
-CL_String8 CL_Font::get_file() const { return cl_detail::checked_impl(impl, "CL_Font::get_file").file; }
+CL_String8 CL_Font::get_file() const
+{
+    return cl_detail::checked_impl(impl, "CL_Font::get_file").file;
+}

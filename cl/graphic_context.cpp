@@ -4,7 +4,10 @@
 #include "cl/detail/handle.h"
 #include "cl/exception.h"
 
-int CL_GraphicContext::get_width() const { return cl_detail::checked_impl(impl, "CL_GraphicContext::get_width").width; }
+int CL_GraphicContext::get_width() const
+{
+    return cl_detail::checked_impl(impl, "CL_GraphicContext::get_width").width;
+}
 
 int CL_GraphicContext::get_height() const
 {

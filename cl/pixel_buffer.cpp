@@ -33,10 +33,25 @@ CL_PixelBuffer::CL_PixelBuffer(const CL_String8& filename)
     *this = cl_detail::read_image(bytes.data(), bytes.size(), filename);
 }
 
-int CL_PixelBuffer::get_width() const { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_width").width; }
-int CL_PixelBuffer::get_height() const { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_height").height; }
-int CL_PixelBuffer::get_pitch() const { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_pitch").width * 4; }
-uint8_t* CL_PixelBuffer::get_data() { return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_data").pixels; }
+int CL_PixelBuffer::get_width() const
+{
+    return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_width").width;
+}
+
+int CL_PixelBuffer::get_height() const
+{
+    return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_height").height;
+}
+
+int CL_PixelBuffer::get_pitch() const
+{
+    return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_pitch").width * 4;
+}
+
+uint8_t* CL_PixelBuffer::get_data()
+{
+    return cl_detail::checked_impl(impl, "CL_PixelBuffer::get_data").pixels;
+}
 
 const uint8_t* CL_PixelBuffer::get_data() const
 {

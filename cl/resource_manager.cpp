@@ -114,8 +114,7 @@ CL_ResourceManager load_resource_document(const std::string& text, const std::st
 const Impl::Resource& find_resource(const CL_ResourceManager* resources, const std::string& id,
                                     const std::string& kind)
 {
-    if (!resources || !impl_of(*resources))
-        throw CL_Exception("Resource not found: " + id + " (no resource document)");
+    if (!resources || !impl_of(*resources)) throw CL_Exception("Resource not found: " + id + " (no resource document)");
     const Impl& impl = *impl_of(*resources);
     auto found = impl.by_id.find(id);
     if (found == impl.by_id.end()) throw CL_Exception("Resource not found: " + id);

@@ -168,7 +168,10 @@ void CL_SoundBuffer::set_volume(float volume)
         volume > 0 ? (volume < 1 ? volume : 1.0f) : 0.0f;
 }
 
-float CL_SoundBuffer::get_volume() const { return cl_detail::checked_impl(impl, "CL_SoundBuffer::get_volume").volume; }
+float CL_SoundBuffer::get_volume() const
+{
+    return cl_detail::checked_impl(impl, "CL_SoundBuffer::get_volume").volume;
+}
 
 CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
 {
@@ -236,6 +239,12 @@ void release_sound_sessions()
 }
 } // namespace cl_detail
 
-int cl_detail::started_sound_sessions() { return started_sessions.load(); }
+int cl_detail::started_sound_sessions()
+{
+    return started_sessions.load();
+}
 
-int cl_detail::live_sound_chunks() { return chunk_cache().live(); }
+int cl_detail::live_sound_chunks()
+{
+    return chunk_cache().live();
+}

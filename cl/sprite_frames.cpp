@@ -1,10 +1,10 @@
-#include "cl/detail/access.h"
 #include "cl/detail/sprite_frames.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "cl/detail/access.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/exception.h"
 

@@ -105,9 +105,24 @@ void save_png(const CL_PixelBuffer& image, const CL_String8& filename)
     if (failed) cl_detail::throw_sdl_error("Unable to save " + filename);
 }
 
-int sound_play_count() { return cl_detail::started_sound_sessions(); }
-int live_sound_chunks() { return cl_detail::live_sound_chunks(); }
-int live_sprite_images() { return cl_detail::live_uploaded_images(); }
-int live_outline_shapes() { return cl_detail::live_outline_shapes(); }
+int sound_play_count()
+{
+    return cl_detail::started_sound_sessions();
+}
+
+int live_sound_chunks()
+{
+    return cl_detail::live_sound_chunks();
+}
+
+int live_sprite_images()
+{
+    return cl_detail::live_uploaded_images();
+}
+
+int live_outline_shapes()
+{
+    return cl_detail::live_outline_shapes();
+}
 
 } // namespace cl_test

@@ -14,8 +14,15 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image) : imp
 {
 }
 
-int CL_Texture::get_width() const { return cl_detail::checked_impl(impl, "CL_Texture::get_width").width; }
-int CL_Texture::get_height() const { return cl_detail::checked_impl(impl, "CL_Texture::get_height").height; }
+int CL_Texture::get_width() const
+{
+    return cl_detail::checked_impl(impl, "CL_Texture::get_width").width;
+}
+
+int CL_Texture::get_height() const
+{
+    return cl_detail::checked_impl(impl, "CL_Texture::get_height").height;
+}
 
 namespace cl_detail {
 

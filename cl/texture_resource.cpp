@@ -118,4 +118,7 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_
     this->impl = std::shared_ptr<Impl>(upload, cl_detail::impl_of(upload->texture).get());
 }
 
-int cl_detail::live_uploaded_images() { return UploadedImage::alive.load(); }
+int cl_detail::live_uploaded_images()
+{
+    return UploadedImage::alive.load();
+}

@@ -139,10 +139,10 @@ void expect_harmless_when_empty()
 
 TEST(EmptyHandle, MakingCopyingAssigningAndAskingIsNullNeverThrow)
 {
-    EXPECT_NO_THROW((expect_harmless_when_empty<CL_ResourceManager, CL_DisplayWindow, CL_GraphicContext, CL_Texture,
-                                                CL_Font, CL_SoundBuffer, CL_SoundBuffer_Session, CL_SoundOutput,
-                                                CL_PixelBuffer, CL_InputContext, CL_InputDevice, CL_Sprite,
-                                                CL_CollisionOutline>()));
+    EXPECT_NO_THROW(
+        (expect_harmless_when_empty<CL_ResourceManager, CL_DisplayWindow, CL_GraphicContext, CL_Texture, CL_Font,
+                                    CL_SoundBuffer, CL_SoundBuffer_Session, CL_SoundOutput, CL_PixelBuffer,
+                                    CL_InputContext, CL_InputDevice, CL_Sprite, CL_CollisionOutline>()));
 }
 
 } // namespace
