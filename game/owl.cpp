@@ -1,5 +1,6 @@
 #include "game/owl.h"
 
+#include <memory>
 #include <string>
 
 #include "game/world.h"
@@ -8,28 +9,26 @@ Owl::Owl(World* world)
     : GameObject(world), flying(false), crashed(false), sprite_fly(nullptr), sprite_sit(nullptr),
       sprite_crash(nullptr), pos_x(0.0f), pos_y(0.0f)
 {
-    try {
-        CL_GraphicContext gc = world->get_gc();
-        sprite_fly = new CL_Sprite(gc, "owl1", &world->resources);
-        // The flight keeps the outlines of frames 0 and 1 with the owl, and the
-        // touch test picks an outline by this sprite's frame: both need two.
-        if (sprite_fly->get_frame_count() < 2)
-            throw CL_Exception("Sprite resource 'owl1' needs at least 2 frames, it has " +
-                               std::to_string(sprite_fly->get_frame_count()));
-        flying = false;
-        sprite_sit = new CL_Sprite(gc, "owlsit", &world->resources);
-        sprite_crash = new CL_Sprite(gc, "owlxx", &world->resources);
-        sprite_fly->set_delay(700);
-        pos_x = 30;
-        pos_y = 622;
-        crashed = false;
-    } catch (...) {
-        // No destructor runs for a half-built owl.
-        delete sprite_crash;
-        delete sprite_sit;
-        delete sprite_fly;
-        throw;
-    }
+    CL_GraphicContext gc = world->get_gc();
+    // Held by smart pointers until the last step that can throw, so that a
+    // failed load releases what was already made.
+    auto new_sprite_fly = std::make_unique<CL_Sprite>(gc, "owl1", &world->resources);
+    // The flight keeps the outlines of frames 0 and 1 with the owl, and the
+    // touch test picks an outline by this sprite's frame: both need two.
+    if (new_sprite_fly->get_frame_count() < 2)
+        throw CL_Exception("Sprite resource 'owl1' needs at least 2 frames, it has " +
+                           std::to_string(new_sprite_fly->get_frame_count()));
+    flying = false;
+    auto new_sprite_sit = std::make_unique<CL_Sprite>(gc, "owlsit", &world->resources);
+    auto new_sprite_crash = std::make_unique<CL_Sprite>(gc, "owlxx", &world->resources);
+    new_sprite_fly->set_delay(700);
+    pos_x = 30;
+    pos_y = 622;
+    crashed = false;
+
+    sprite_fly = new_sprite_fly.release();
+    sprite_sit = new_sprite_sit.release();
+    sprite_crash = new_sprite_crash.release();
 }
 
 Owl::~Owl()

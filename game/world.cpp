@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "game/game_object.h"
@@ -47,45 +48,55 @@ int whole_pixels(double value)
     return static_cast<int>(value);
 }
 
+// Deletes every object of a list: the deleter of the owning pointer that
+// holds the objects of a world still under construction.
+struct DeleteListedObjects {
+    void operator()(std::list<GameObject*>* objects) const
+    {
+        for (GameObject* object : *objects) delete object;
+    }
+};
+
 } // namespace
 
 World::World(CL_DisplayWindow& display_window)
     : owl(nullptr), window(display_window), obstacle_sprite(nullptr), quit(false)
 {
-    try {
-        CL_Slot slot_quit = window.sig_window_close().connect(this, &World::on_window_close);
+    // This constructor plays the whole game, and none of it may leak when a
+    // step throws: owning pointers hold the obstacle sprite and the listed
+    // objects until it returns, and only then leave them to the members. The
+    // members point at them meanwhile, as the main loop draws with them.
+    std::unique_ptr<CL_Sprite> held_obstacle_sprite;
+    std::unique_ptr<std::list<GameObject*>, DeleteListedObjects> held_objects(&objects);
+    CL_Slot slot_quit = window.sig_window_close().connect(this, &World::on_window_close);
 
-        gc = window.get_gc();
-        resources = CL_ResourceManager("resources.xml");
-        background = CL_Texture(gc, "background", &resources);
-        obstacle_sprite = new CL_Sprite(gc, "obstacle", &resources);
-        obstacle_outlines =
-            CL_CollidableSprite::create_collision_outlines(gc, "obstacle", &resources, 128, accuracy_high);
-        owl_outlines = CL_CollidableSprite::create_collision_outlines(gc, "owl1", &resources, 128, accuracy_high);
-        font_small = CL_Font(gc, "Arial", 25);
-        font_large = CL_Font(gc, "Arial", 50);
+    gc = window.get_gc();
+    resources = CL_ResourceManager("resources.xml");
+    background = CL_Texture(gc, "background", &resources);
+    held_obstacle_sprite = std::make_unique<CL_Sprite>(gc, "obstacle", &resources);
+    obstacle_sprite = held_obstacle_sprite.get();
+    obstacle_outlines =
+        CL_CollidableSprite::create_collision_outlines(gc, "obstacle", &resources, 128, accuracy_high);
+    owl_outlines = CL_CollidableSprite::create_collision_outlines(gc, "owl1", &resources, 128, accuracy_high);
+    font_small = CL_Font(gc, "Arial", 25);
+    font_large = CL_Font(gc, "Arial", 50);
 
-        CL_InputContext& ic = window.get_ic();
-        slot_key_down = ic.get_keyboard(0).sig_key_down().connect(this, &World::on_key_down);
-        slot_key_up = ic.get_keyboard(0).sig_key_up().connect(this, &World::on_key_up);
-        slot_mouse_down = ic.get_mouse(0).sig_key_down().connect(this, &World::on_mouse_down);
-        slot_mouse_dblclick = ic.get_mouse(0).sig_key_dblclk().connect(this, &World::on_mouse_down);
-        slot_mouse_up = ic.get_mouse(0).sig_key_up().connect(this, &World::on_mouse_up);
-        slot_mouse_move = ic.get_mouse(0).sig_pointer_move().connect(this, &World::on_mouse_move);
+    CL_InputContext& ic = window.get_ic();
+    slot_key_down = ic.get_keyboard(0).sig_key_down().connect(this, &World::on_key_down);
+    slot_key_up = ic.get_keyboard(0).sig_key_up().connect(this, &World::on_key_up);
+    slot_mouse_down = ic.get_mouse(0).sig_key_down().connect(this, &World::on_mouse_down);
+    slot_mouse_dblclick = ic.get_mouse(0).sig_key_dblclk().connect(this, &World::on_mouse_down);
+    slot_mouse_up = ic.get_mouse(0).sig_key_up().connect(this, &World::on_mouse_up);
+    slot_mouse_move = ic.get_mouse(0).sig_pointer_move().connect(this, &World::on_mouse_move);
 
-        CL_ConsoleWindow console("Console", 80, 160);
+    CL_ConsoleWindow console("Console", 80, 160);
 
-        create_owl();
-        game_state = state_ready;
-        run();
-    } catch (...) {
-        // A constructor that throws gets no destructor: release what it made.
-        for (GameObject* object : objects) delete object;
-        objects.clear();
-        delete obstacle_sprite;
-        obstacle_sprite = nullptr;
-        throw;
-    }
+    create_owl();
+    game_state = state_ready;
+    run();
+
+    held_objects.release();
+    held_obstacle_sprite.release();
 }
 
 World::~World()
