@@ -1,10 +1,9 @@
 #include "cl/sprite.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "cl/detail/access.h"
+#include "cl/detail/animation.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -15,74 +14,16 @@ struct CL_Sprite::Impl {
     // The frames' images, rectangles and offsets, shared with every sprite of
     // the same resource and renderer.
     std::shared_ptr<const cl_detail::SharedSprite> shared;
-    // This sprite's own delay of each frame.
-    std::vector<int> delays;
-    bool loop = true;
-    bool pingpong = false;
-    bool backward = false;
-    cl_detail::OnFinish on_finish = cl_detail::OnFinish::blank;
+    // This sprite's own delays, playing rules and place in the frames.
+    cl_detail::Animation animation;
     CL_Origin align_origin = origin_top_left;
     CL_Point align_offset;
     CL_Origin rotation_origin = origin_center;
     CL_Point rotation_offset;
-
-    int current = 0;
-    int step = 1;         // +1 or -1: the way through the frames
-    bool bounced = false; // pingpong: turned at the far end in this cycle
-    int64_t elapsed = 0;  // milliseconds not yet spent on steps
-    bool finished = false;
-    float angle = 0;      // degrees, [0, 360)
+    float angle = 0; // degrees, [0, 360)
     float alpha = 1;
 
-    int frame_count() const { return int(delays.size()); }
     const cl_detail::SharedSprite::Frame& frame(int i) const { return shared->frames[size_t(i)]; }
-    int first() const { return backward ? frame_count() - 1 : 0; }
-    void restart()
-    {
-        current = first();
-        step = backward ? -1 : 1;
-        bounced = false;
-    }
-    // Milliseconds that one full cycle takes, after which the state repeats.
-    int64_t cycle_ms() const
-    {
-        int64_t total = 0;
-        for (int delay : delays) total += delay;
-        if (pingpong && delays.size() > 2)
-            for (size_t i = 1; i + 1 < delays.size(); ++i) total += delays[i];
-        return total;
-    }
-    void finish()
-    {
-        finished = true;
-        if (on_finish == cl_detail::OnFinish::first_frame) current = first();
-        // Otherwise the frame played last stays current.
-    }
-    void advance()
-    {
-        const int count = frame_count();
-        const int next = current + step;
-        if (next >= 0 && next < count) {
-            current = next;
-            return;
-        }
-        if (pingpong) {
-            if (!bounced) {
-                bounced = true;
-                step = -step;
-                current = std::clamp(current + step, 0, count - 1);
-                return;
-            }
-            // Back at the end it started from: one cycle done.
-            if (!loop) return finish();
-            bounced = false;
-            step = -step;
-            current = std::clamp(current + step, 0, count - 1);
-            return;
-        }
-        if (!loop) return finish();
-        current = first();
-    }
 };
 
 namespace {
@@ -153,25 +94,25 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
         {life.get(), resource_id}, [&] { return make_shared_sprite(gc, resource_id, resources); },
         [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
     const cl_detail::SharedSprite& shared = *sprite->shared;
-    sprite->delays = shared.delays;
-    sprite->loop = shared.loop;
-    sprite->pingpong = shared.pingpong;
-    sprite->backward = shared.backward;
-    sprite->on_finish = shared.on_finish;
+    sprite->animation.delays = shared.delays;
+    sprite->animation.loop = shared.loop;
+    sprite->animation.pingpong = shared.pingpong;
+    sprite->animation.backward = shared.backward;
+    sprite->animation.on_finish = shared.on_finish;
     sprite->align_origin = shared.align_origin;
     sprite->align_offset = shared.align_offset;
     sprite->rotation_origin = shared.rotation_origin;
     sprite->rotation_offset = shared.rotation_offset;
-    sprite->restart();
+    sprite->animation.restart();
     impl = std::move(sprite);
 }
 
 void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 {
     Impl& s = checked(impl);
-    if (s.finished && s.on_finish == cl_detail::OnFinish::blank) return;
+    if (s.animation.finished && s.animation.on_finish == cl_detail::OnFinish::blank) return;
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
-    const cl_detail::SharedSprite::Frame& frame = s.frame(s.current);
+    const cl_detail::SharedSprite::Frame& frame = s.frame(s.animation.current);
     const float w = float(frame.src.w), h = float(frame.src.h);
     const CL_Pointf anchor = origin_point(s.align_origin, w, h);
     const float left = x - anchor.x + float(s.align_offset.x + frame.offset.x);
@@ -210,47 +151,29 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 
 int CL_Sprite::update(int ms)
 {
-    Impl& s = checked(impl);
-    if (s.finished || ms <= 0) return ms;
-    s.elapsed += ms;
-    const int64_t cycle = s.cycle_ms();
-    if (s.loop) {
-        if (cycle == 0) {
-            // Frames of no duration: one step per update rather than endless stepping.
-            s.elapsed = 0;
-            s.advance();
-            return ms;
-        }
-        // Whole cycles bring the animation back where it is: skip them, but
-        // keep enough that every step of the last one still happens.
-        if (s.elapsed > cycle) s.elapsed -= ((s.elapsed - 1) / cycle) * cycle;
-    }
-    while (!s.finished && s.elapsed > s.delays[size_t(s.current)]) {
-        s.elapsed -= s.delays[size_t(s.current)];
-        s.advance();
-    }
+    checked(impl).animation.update(ms);
     return ms;
 }
 
 void CL_Sprite::set_delay(int ms)
 {
-    for (int& delay : checked(impl).delays) delay = std::max(ms, 0);
+    checked(impl).animation.set_delay(ms);
 }
 
 int CL_Sprite::get_frame_delay(int frame) const
 {
     const Impl& s = checked(impl);
-    if (frame < 0 || frame >= s.frame_count())
+    if (frame < 0 || frame >= s.animation.frame_count())
         throw CL_Exception("CL_Sprite::get_frame_delay: no frame " + std::to_string(frame));
-    return s.delays[size_t(frame)];
+    return s.animation.delays[size_t(frame)];
 }
 
-int CL_Sprite::get_current_frame() const { return checked(impl).current; }
-int CL_Sprite::get_frame_count() const { return impl ? impl->frame_count() : 0; }
-bool CL_Sprite::is_finished() const { return checked(impl).finished; }
-bool CL_Sprite::is_looping() const { return checked(impl).loop; }
-int CL_Sprite::get_width() const { return checked(impl).frame(impl->current).src.w; }
-int CL_Sprite::get_height() const { return checked(impl).frame(impl->current).src.h; }
+int CL_Sprite::get_current_frame() const { return checked(impl).animation.current; }
+int CL_Sprite::get_frame_count() const { return impl ? impl->animation.frame_count() : 0; }
+bool CL_Sprite::is_finished() const { return checked(impl).animation.finished; }
+bool CL_Sprite::is_looping() const { return checked(impl).animation.loop; }
+int CL_Sprite::get_width() const { return checked(impl).frame(impl->animation.current).src.w; }
+int CL_Sprite::get_height() const { return checked(impl).frame(impl->animation.current).src.h; }
 
 void CL_Sprite::set_angle(const CL_Angle& angle)
 {

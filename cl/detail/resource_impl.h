@@ -17,6 +17,7 @@
 #include "cl/pixel_buffer.h"
 #include "cl/resource_manager.h"
 #include "cl/texture.h"
+#include "cl/detail/animation.h"
 #include "cl/detail/weak_cache.h"
 
 namespace cl_detail {
@@ -43,9 +44,6 @@ struct UploadedImage {
     // surface, which blits transparent runs without touching them.
     SDL_Surface* rle = nullptr;
 };
-
-// How a non-looping sprite shows itself once finished.
-enum class OnFinish { blank, last_frame, first_frame };
 
 // What every sprite made from one sprite resource for one renderer shares:
 // the frames' uploads and rectangles and what the resource says of them.

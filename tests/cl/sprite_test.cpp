@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cl/detail/animation.h"
 #include "cl/draw.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
@@ -40,56 +41,48 @@ constexpr uint32_t black = 0x000000FF, red = 0xFF0000FF, blue = 0x0000FFFF;
 
 } // namespace
 
-// One update sequence per row: the frame it ends on and whether it finished.
-TEST_F(SpriteTest, AnimationFollowsTheDelays)
+// Each sprite plays its resource's frames by the rules the resource gives
+// (tests/cl/animation_test.cpp tests the rules themselves): after every step
+// of one sequence the sprite stands where an animation with those rules does.
+TEST_F(SpriteTest, AnimatesByItsResourcesRules)
 {
+    using cl_detail::Animation;
+    using cl_detail::OnFinish;
     struct Case {
         const char* id;
-        std::vector<int> updates; // a negative entry -n means set_delay(n)
-        int frame;
-        bool finished;
+        Animation rules;
     };
-    // anim/grid: delays 100, 200, 100, 100, 100, looping.
     const Case cases[] = {
-        {"anim/grid", {}, 0, false},
-        {"anim/grid", {0}, 0, false},
-        {"anim/grid", {100}, 0, false},        // not greater than the delay
-        {"anim/grid", {101}, 1, false},
-        {"anim/grid", {100, 1}, 1, false},     // the remainder carries over
-        {"anim/grid", {150, 0}, 1, false},     // 0 ms changes nothing
-        {"anim/grid", {401}, 3, false},        // one update skips frames
-        {"anim/grid", {601}, 0, false},        // wraps to the first frame
-        {"anim/grid", {601, 100}, 1, false},
-        {"anim/grid", {600 * 1000 + 101}, 1, false},
-        {"anim/grid", {-50, 51}, 1, false},    // set_delay reaches every frame
-        {"anim/grid", {-50, 151}, 3, false},
-        {"anim/once", {300}, 2, false},
-        {"anim/once", {301}, 2, true},         // played past the last frame
-        {"anim/once", {301, 1000}, 2, true},   // a finished sprite stays
-        {"anim/once", {1000000}, 2, true},
-        {"anim/once_last", {301}, 2, true},
-        {"anim/once_first", {301}, 0, true},
-        {"anim/pingpong", {101, 101}, 2, false},
-        {"anim/pingpong", {101, 101, 101}, 1, false},
-        {"anim/pingpong", {101, 101, 101, 101}, 0, false},
-        {"anim/pingpong", {101, 101, 101, 101, 101}, 1, false},
-        {"anim/backward", {}, 2, false},
-        {"anim/backward", {101}, 1, false},
-        {"anim/backward", {101, 101, 101}, 2, false},
-        {"anim/mixed", {61}, 1, false},        // default delay 60; "true" is not "yes"
-        {"anim/mixed", {121}, 1, true},
+        {"anim/grid", {.delays = {100, 200, 100, 100, 100}}},
+        {"anim/once", {.delays = {100, 100, 100}, .loop = false}},
+        {"anim/once_last", {.delays = {100, 100, 100}, .loop = false, .on_finish = OnFinish::last_frame}},
+        {"anim/once_first", {.delays = {100, 100, 100}, .loop = false, .on_finish = OnFinish::first_frame}},
+        {"anim/pingpong", {.delays = {100, 100, 100}, .pingpong = true}},
+        {"anim/backward", {.delays = {100, 100, 100}, .backward = true}},
+        // Default delay 60; "true" is not "yes", so it does not loop.
+        {"anim/mixed", {.delays = {60, 60}, .loop = false}},
     };
+    // A negative entry -n means set_delay(n).
+    const int updates[] = {0, 50, 51, 101, -20, 0, 30, 150, 0, -100, 201, 101, 99, 1000, 0};
     for (const Case& c : cases) {
         CL_Sprite s = sprite(c.id);
+        Animation want = c.rules;
+        want.restart();
         std::string trace = c.id;
-        for (int u : c.updates) {
+        EXPECT_EQ(s.get_frame_count(), want.frame_count()) << trace;
+        for (int u : updates) {
             trace += " " + std::to_string(u);
-            if (u < 0) s.set_delay(-u);
-            else EXPECT_EQ(s.update(u), u);
+            if (u < 0) {
+                s.set_delay(-u);
+                want.set_delay(-u);
+            } else {
+                EXPECT_EQ(s.update(u), u);
+                want.update(u);
+            }
+            SCOPED_TRACE(trace);
+            ASSERT_EQ(s.get_current_frame(), want.current);
+            ASSERT_EQ(s.is_finished(), want.finished);
         }
-        SCOPED_TRACE(trace);
-        EXPECT_EQ(s.get_current_frame(), c.frame);
-        EXPECT_EQ(s.is_finished(), c.finished);
     }
 }
 
