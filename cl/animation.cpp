@@ -55,14 +55,19 @@ void Animation::advance()
 
 void Animation::update(int ms)
 {
-    if (finished || ms <= 0) return;
-    elapsed += ms;
+    if (finished) return;
+    // No time at all still steps when a delay has been lowered below the time
+    // built up; a negative time is taken as none rather than taken back.
+    if (ms > 0) elapsed += ms;
     const int64_t cycle = cycle_ms();
     if (loop) {
         if (cycle == 0) {
-            // Frames of no duration: one step per update rather than endless stepping.
-            elapsed = 0;
-            advance();
+            // Frames of no duration: one step per update with time built
+            // up, rather than endless stepping.
+            if (elapsed > 0) {
+                elapsed = 0;
+                advance();
+            }
             return;
         }
         // Whole cycles bring the animation back where it is: skip them, but

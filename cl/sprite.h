@@ -26,7 +26,8 @@ public:
     // Draws the current frame at (x, y) with alignment, frame offset, angle
     // and alpha; a finished sprite with on_finish blank draws nothing.
     void draw(CL_GraphicContext& gc, float x, float y);
-    // Advances the animation by ms; returns ms.
+    // Advances the animation by ms (0 still steps where a lowered delay asks
+    // for it; a negative ms counts as 0); returns ms.
     int update(int ms);
 
     // Sets every frame's delay in milliseconds.

@@ -41,7 +41,9 @@ struct Animation {
     // Steps one frame: wraps, turns or finishes at the end as the rules say; cannot fail.
     void advance();
     // Spends ms milliseconds: steps while more time has built up than the
-    // current frame's delay, and does nothing once finished. Cannot fail.
+    // current frame's delay, and does nothing once finished. 0 ms adds no
+    // time but still steps when a lowered delay asks for it; a negative ms
+    // counts as 0. Cannot fail.
     void update(int ms);
     // Sets every frame's delay; a negative delay counts as 0. Cannot fail.
     void set_delay(int ms);

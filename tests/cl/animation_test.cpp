@@ -68,7 +68,12 @@ TEST(Animation, FollowsTheDelays)
         {"backward", backward, {101, 101, 101}, 2, false},
         {"two_once", two_once, {61}, 1, false},
         {"two_once", two_once, {121}, 1, true},
-        // Frames of no duration step once per update that brings time.
+        // A key press lowers the owl's delay below the time already built up:
+        // the next update steps, even one of 0 ms.
+        {"owl", owl, {500, -300}, 0, false},
+        {"owl", owl, {500, -300, 0}, 1, false},
+        {"owl", owl, {500, -300, 0, 0}, 1, false},
+        // Frames of no duration step once per update with time built up.
         {"no_time", no_time, {0}, 0, false},
         {"no_time", no_time, {1}, 1, false},
         {"no_time", no_time, {1, 1000}, 2, false},
@@ -85,6 +90,24 @@ TEST(Animation, FollowsTheDelays)
         EXPECT_EQ(a.current, c.frame);
         EXPECT_EQ(a.finished, c.finished);
     }
+}
+
+// A negative time is no time: it neither moves the frame nor takes away
+// what has built up, but a delay lowered meanwhile still takes effect.
+TEST(Animation, NegativeTimeCountsAsNone)
+{
+    Animation a = started(owl);
+    a.update(500);
+    a.update(-1000);
+    EXPECT_EQ(a.current, 0);
+    a.update(201);
+    EXPECT_EQ(a.current, 1);
+
+    Animation b = started(owl);
+    b.update(500);
+    b.set_delay(300);
+    b.update(-1);
+    EXPECT_EQ(b.current, 1);
 }
 
 // Skipping whole cycles in one long update lands where the same time spent
