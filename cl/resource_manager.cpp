@@ -84,6 +84,14 @@ void collect(Impl& impl, pugi::xml_node root)
     }
 }
 
+// The resource with this id; throws CL_Exception "Resource not found: <id>".
+const Impl::Resource& resource_with_id(const Impl& impl, const std::string& id)
+{
+    auto found = impl.by_id.find(id);
+    if (found == impl.by_id.end()) throw CL_Exception("Resource not found: " + id);
+    return impl.resources[found->second];
+}
+
 } // namespace
 
 namespace cl_detail {
@@ -115,10 +123,7 @@ const Impl::Resource& find_resource(const CL_ResourceManager* resources, const s
                                     const std::string& kind)
 {
     if (!resources || !impl_of(*resources)) throw CL_Exception("Resource not found: " + id + " (no resource document)");
-    const Impl& impl = *impl_of(*resources);
-    auto found = impl.by_id.find(id);
-    if (found == impl.by_id.end()) throw CL_Exception("Resource not found: " + id);
-    const Impl::Resource& resource = impl.resources[found->second];
+    const Impl::Resource& resource = resource_with_id(*impl_of(*resources), id);
     if (resource.type != kind) throw CL_Exception("Resource '" + id + "' is not of type '" + kind + "'");
     return resource;
 }
@@ -164,10 +169,7 @@ bool CL_ResourceManager::resource_exists(const CL_String8& id) const
 
 CL_String8 CL_ResourceManager::get_resource_type(const CL_String8& id) const
 {
-    const Impl& manager = cl_detail::checked_impl(impl, "CL_ResourceManager::get_resource_type");
-    auto found = manager.by_id.find(id);
-    if (found == manager.by_id.end()) throw CL_Exception("Resource not found: " + id);
-    return manager.resources[found->second].type;
+    return resource_with_id(cl_detail::checked_impl(impl, "CL_ResourceManager::get_resource_type"), id).type;
 }
 
 std::vector<CL_String8> CL_ResourceManager::get_resource_names() const

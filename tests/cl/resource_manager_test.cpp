@@ -54,6 +54,12 @@ TEST(ResourceManager, ReadsIdsKindsSectionsAndDuplicates)
     EXPECT_FALSE(resources.resource_exists("grid"));   // lives in a section
     EXPECT_FALSE(resources.resource_exists("anim"));   // a section is no resource
     EXPECT_FALSE(resources.resource_exists("a/b"));
+    try {
+        resources.get_resource_type("anim");
+        ADD_FAILURE() << "no exception";
+    } catch (const CL_Exception& e) {
+        EXPECT_STREQ(e.what(), "Resource not found: anim");
+    }
 
     const std::vector<std::string> names = resources.get_resource_names();
     ASSERT_GE(names.size(), 4u);
