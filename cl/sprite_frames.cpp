@@ -137,6 +137,71 @@ void add_grid_frames(const Where& where, const std::string& path, const CL_Pixel
     }
 }
 
+// <image>: the whole image as one frame, or the cells of its <grid> children.
+void read_image(const Where& where, Impl& impl, int default_delay, cl_detail::SpriteDesc& desc)
+{
+    const std::string path =
+        cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, where.id, where.node, "file"));
+    const CL_PixelBuffer image = cl_detail::cached_image(impl, path);
+    bool has_grid = false;
+    for (pugi::xml_node grid : where.node.children("grid")) {
+        has_grid = true;
+        add_grid_frames(Where{impl, where.id, grid}, path, image, default_delay, desc.frames);
+    }
+    if (!has_grid) {
+        cl_detail::FrameDesc frame;
+        frame.file = path;
+        frame.rect = CL_Rect(0, 0, image.get_width(), image.get_height());
+        frame.delay = default_delay;
+        desc.frames.push_back(std::move(frame));
+    }
+}
+
+// <animation>: the delay of every frame so far and to come, and how they play.
+void read_animation(const Where& where, int& default_delay, cl_detail::SpriteDesc& desc)
+{
+    if (where.node.attribute("speed")) {
+        // Frames added after this element get the same delay.
+        default_delay = int_attribute(where, "speed", 60, 0);
+        for (cl_detail::FrameDesc& frame : desc.frames) frame.delay = default_delay;
+    }
+    desc.loop = yes_attribute(where, "loop", desc.loop);
+    desc.pingpong = yes_attribute(where, "pingpong", desc.pingpong);
+    if (const pugi::xml_attribute direction = where.node.attribute("direction")) {
+        if (std::strcmp(direction.value(), "forward") == 0) desc.backward = false;
+        else if (std::strcmp(direction.value(), "backward") == 0) desc.backward = true;
+        else where.bad_value("direction", direction.value(), "expected forward or backward");
+    }
+    if (const pugi::xml_attribute finish = where.node.attribute("on_finish")) {
+        using cl_detail::OnFinish;
+        if (std::strcmp(finish.value(), "blank") == 0) desc.on_finish = OnFinish::blank;
+        else if (std::strcmp(finish.value(), "last_frame") == 0) desc.on_finish = OnFinish::last_frame;
+        else if (std::strcmp(finish.value(), "first_frame") == 0) desc.on_finish = OnFinish::first_frame;
+        else where.bad_value("on_finish", finish.value(), "expected blank, last_frame or first_frame");
+    }
+}
+
+// <frame>: one earlier frame's own delay and offset.
+void read_frame(const Where& where, cl_detail::SpriteDesc& desc)
+{
+    if (!where.node.attribute("nr")) where.fail("no 'nr' attribute");
+    const int nr = int_attribute(where, "nr", 0, 0);
+    if (nr >= int(desc.frames.size()))
+        where.bad_value("nr", where.node.attribute("nr").value(),
+                        "bad frame index: the sprite has " + std::to_string(desc.frames.size()) + " frames so far");
+    cl_detail::FrameDesc& frame = desc.frames[size_t(nr)];
+    frame.delay = int_attribute(where, "speed", frame.delay, 0);
+    frame.offset.x = int_attribute(where, "x", frame.offset.x, INT32_MIN);
+    frame.offset.y = int_attribute(where, "y", frame.offset.y, INT32_MIN);
+}
+
+// <translation> or <rotation>: an origin (fallback when absent) and offsets.
+void read_placement(const Where& where, CL_Origin fallback, CL_Origin& origin, CL_Point& offset)
+{
+    origin = origin_attribute(where, fallback);
+    offset = CL_Point(int_attribute(where, "x", 0, INT32_MIN), int_attribute(where, "y", 0, INT32_MIN));
+}
+
 } // namespace
 
 namespace cl_detail {
@@ -152,60 +217,13 @@ SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id)
         if (child.type() != pugi::node_element) continue;
         const Where where{impl, id, child};
         const std::string element = child.name();
-        if (element == "image") {
-            const std::string path = resolve_path(impl, required_attribute(impl, id, child, "file"));
-            const CL_PixelBuffer image = cached_image(impl, path);
-            bool has_grid = false;
-            for (pugi::xml_node grid : child.children("grid")) {
-                has_grid = true;
-                add_grid_frames(Where{impl, id, grid}, path, image, default_delay, desc.frames);
-            }
-            if (!has_grid) {
-                FrameDesc frame;
-                frame.file = path;
-                frame.rect = CL_Rect(0, 0, image.get_width(), image.get_height());
-                frame.delay = default_delay;
-                desc.frames.push_back(std::move(frame));
-            }
-        } else if (element == "animation") {
-            if (child.attribute("speed")) {
-                // Frames added after this element get the same delay.
-                default_delay = int_attribute(where, "speed", 60, 0);
-                for (FrameDesc& frame : desc.frames) frame.delay = default_delay;
-            }
-            desc.loop = yes_attribute(where, "loop", desc.loop);
-            desc.pingpong = yes_attribute(where, "pingpong", desc.pingpong);
-            if (const pugi::xml_attribute direction = child.attribute("direction")) {
-                if (std::strcmp(direction.value(), "forward") == 0) desc.backward = false;
-                else if (std::strcmp(direction.value(), "backward") == 0) desc.backward = true;
-                else where.bad_value("direction", direction.value(), "expected forward or backward");
-            }
-            if (const pugi::xml_attribute finish = child.attribute("on_finish")) {
-                if (std::strcmp(finish.value(), "blank") == 0) desc.on_finish = OnFinish::blank;
-                else if (std::strcmp(finish.value(), "last_frame") == 0) desc.on_finish = OnFinish::last_frame;
-                else if (std::strcmp(finish.value(), "first_frame") == 0) desc.on_finish = OnFinish::first_frame;
-                else where.bad_value("on_finish", finish.value(), "expected blank, last_frame or first_frame");
-            }
-        } else if (element == "frame") {
-            if (!child.attribute("nr")) where.fail("no 'nr' attribute");
-            const int nr = int_attribute(where, "nr", 0, 0);
-            if (nr >= int(desc.frames.size()))
-                where.bad_value("nr", child.attribute("nr").value(),
-                                "bad frame index: the sprite has " + std::to_string(desc.frames.size()) +
-                                    " frames so far");
-            FrameDesc& frame = desc.frames[size_t(nr)];
-            frame.delay = int_attribute(where, "speed", frame.delay, 0);
-            frame.offset.x = int_attribute(where, "x", frame.offset.x, INT32_MIN);
-            frame.offset.y = int_attribute(where, "y", frame.offset.y, INT32_MIN);
-        } else if (element == "translation") {
-            desc.translation_origin = origin_attribute(where, origin_top_left);
-            desc.translation_offset =
-                CL_Point(int_attribute(where, "x", 0, INT32_MIN), int_attribute(where, "y", 0, INT32_MIN));
-        } else if (element == "rotation") {
-            desc.rotation_origin = origin_attribute(where, origin_center);
-            desc.rotation_offset =
-                CL_Point(int_attribute(where, "x", 0, INT32_MIN), int_attribute(where, "y", 0, INT32_MIN));
-        }
+        if (element == "image") read_image(where, impl, default_delay, desc);
+        else if (element == "animation") read_animation(where, default_delay, desc);
+        else if (element == "frame") read_frame(where, desc);
+        else if (element == "translation")
+            read_placement(where, origin_top_left, desc.translation_origin, desc.translation_offset);
+        else if (element == "rotation")
+            read_placement(where, origin_center, desc.rotation_origin, desc.rotation_offset);
     }
     if (desc.frames.empty()) throw CL_Exception("Sprite resource contained no frames! (" + id + ")");
     return desc;
