@@ -5,6 +5,7 @@
 #include "cl/detail/access.h"
 #include "cl/detail/animation.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/exception.h"
@@ -109,7 +110,7 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
 
 void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 {
-    Impl& s = checked(impl);
+    Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::draw");
     if (s.animation.finished && s.animation.on_finish == cl_detail::OnFinish::blank) return;
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
     const cl_detail::SharedSprite::Frame& frame = s.frame(s.animation.current);
@@ -151,33 +152,58 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 
 int CL_Sprite::update(int ms)
 {
-    checked(impl).animation.update(ms);
+    cl_detail::checked_impl(impl, "CL_Sprite::update").animation.update(ms);
     return ms;
 }
 
 void CL_Sprite::set_delay(int ms)
 {
-    checked(impl).animation.set_delay(ms);
+    cl_detail::checked_impl(impl, "CL_Sprite::set_delay").animation.set_delay(ms);
 }
 
 int CL_Sprite::get_frame_delay(int frame) const
 {
-    const Impl& s = checked(impl);
+    const Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::get_frame_delay");
     if (frame < 0 || frame >= s.animation.frame_count())
         throw CL_Exception("CL_Sprite::get_frame_delay: no frame " + std::to_string(frame));
     return s.animation.delays[size_t(frame)];
 }
 
-int CL_Sprite::get_current_frame() const { return checked(impl).animation.current; }
-int CL_Sprite::get_frame_count() const { return impl ? impl->animation.frame_count() : 0; }
-bool CL_Sprite::is_finished() const { return checked(impl).animation.finished; }
-bool CL_Sprite::is_looping() const { return checked(impl).animation.loop; }
-int CL_Sprite::get_width() const { return checked(impl).frame(impl->animation.current).src.w; }
-int CL_Sprite::get_height() const { return checked(impl).frame(impl->animation.current).src.h; }
+int CL_Sprite::get_current_frame() const
+{
+    return cl_detail::checked_impl(impl, "CL_Sprite::get_current_frame").animation.current;
+}
+
+int CL_Sprite::get_frame_count() const
+{
+    return cl_detail::checked_impl(impl, "CL_Sprite::get_frame_count").animation.frame_count();
+}
+
+bool CL_Sprite::is_finished() const
+{
+    return cl_detail::checked_impl(impl, "CL_Sprite::is_finished").animation.finished;
+}
+
+bool CL_Sprite::is_looping() const
+{
+    return cl_detail::checked_impl(impl, "CL_Sprite::is_looping").animation.loop;
+}
+
+int CL_Sprite::get_width() const
+{
+    const Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::get_width");
+    return s.frame(s.animation.current).src.w;
+}
+
+int CL_Sprite::get_height() const
+{
+    const Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::get_height");
+    return s.frame(s.animation.current).src.h;
+}
 
 void CL_Sprite::set_angle(const CL_Angle& angle)
 {
-    Impl& s = checked(impl);
+    Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::set_angle");
     float degrees = std::fmod(angle.to_degrees(), 360.0f);
     if (degrees < 0) degrees += 360.0f;
     // fmod of a tiny negative angle can round up to exactly 360.
@@ -185,14 +211,17 @@ void CL_Sprite::set_angle(const CL_Angle& angle)
     s.angle = degrees;
 }
 
-CL_Angle CL_Sprite::get_angle() const { return CL_Angle::from_degrees(checked(impl).angle); }
+CL_Angle CL_Sprite::get_angle() const
+{
+    return CL_Angle::from_degrees(cl_detail::checked_impl(impl, "CL_Sprite::get_angle").angle);
+}
 
-void CL_Sprite::set_alpha(float alpha) { checked(impl).alpha = alpha; }
-float CL_Sprite::get_alpha() const { return checked(impl).alpha; }
+void CL_Sprite::set_alpha(float alpha) { cl_detail::checked_impl(impl, "CL_Sprite::set_alpha").alpha = alpha; }
+float CL_Sprite::get_alpha() const { return cl_detail::checked_impl(impl, "CL_Sprite::get_alpha").alpha; }
 
 void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
 {
-    Impl& s = checked(impl);
+    Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::set_alignment");
     s.align_origin = origin;
     s.align_offset = CL_Point(x, y);
 }

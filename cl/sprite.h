@@ -15,6 +15,9 @@ struct Access;
 class CL_ResourceManager;
 
 // An animated picture made of frames (a shared handle; default: empty).
+// Every operation but is_null on an empty handle throws CL_Exception
+// "CL_Sprite::<operation>: the handle is empty" (set_rotation_hotspot:
+// "CL_Sprite: the sprite is empty").
 class CL_Sprite {
 public:
     CL_Sprite() = default;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "cl/detail/animation.h"
 #include "cl/draw.h"
@@ -226,8 +228,20 @@ TEST_F(SpriteTest, EmptySpriteThrows)
 {
     CL_Sprite s;
     EXPECT_TRUE(s.is_null());
-    EXPECT_THROW(s.draw(window.get_gc(), 0, 0), CL_Exception);
-    EXPECT_THROW(s.update(10), CL_Exception);
+    // The message names the call; an empty sprite has no frame count either.
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"CL_Sprite::draw", [&] { s.draw(window.get_gc(), 0, 0); }},
+        {"CL_Sprite::update", [&] { s.update(10); }},
+        {"CL_Sprite::get_frame_count", [&] { s.get_frame_count(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << name << ": no exception";
+        } catch (const CL_Exception& e) {
+            EXPECT_EQ(e.message, std::string(name) + ": the handle is empty");
+        }
+    }
 }
 
 TEST_F(SpriteTest, SpritesOfOneResourceShareTheirImagesButNotTheirState)
