@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cl/detail/exact_geometry.h"
+#include "cl/detail/origin_point.h"
 #include "cl/detail/outline_shape.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/weak_cache.h"
@@ -49,22 +50,6 @@ struct Box {
     }
     bool meets(const Box& o) const { return o.hi.x >= lo.x && o.lo.x <= hi.x && o.hi.y >= lo.y && o.lo.y <= hi.y; }
 };
-
-Vec2 origin_point(CL_Origin origin, double w, double h)
-{
-    switch (origin) {
-    case origin_top_left: return {0, 0};
-    case origin_top_center: return {w / 2, 0};
-    case origin_top_right: return {w, 0};
-    case origin_center_left: return {0, h / 2};
-    case origin_center: return {w / 2, h / 2};
-    case origin_center_right: return {w, h / 2};
-    case origin_bottom_left: return {0, h};
-    case origin_bottom_center: return {w / 2, h};
-    case origin_bottom_right: return {w, h};
-    }
-    throw CL_Exception("Invalid origin " + std::to_string(static_cast<int>(origin)));
-}
 
 // The empty shape of an outline made from nothing.
 const std::shared_ptr<const Shape>& empty_shape()
@@ -125,8 +110,8 @@ void CL_CollisionOutline::Impl::update()
 {
     if (!dirty) return;
     const int width = shape->width, height = shape->height;
-    const Vec2 aligned = origin_point(align, width, height);
-    const Vec2 hot = origin_point(hotspot, width, height);
+    const cl_detail::OriginPoint aligned = cl_detail::origin_point(align, width, height);
+    const cl_detail::OriginPoint hot = cl_detail::origin_point(hotspot, width, height);
     // The image's top-left corner, and the rotation hotspot in image coordinates.
     left = double(tx) - aligned.x + double(align_x);
     top = double(ty) - aligned.y + double(align_y);
@@ -296,7 +281,7 @@ void CL_CollisionOutline::set_translation(float x, float y)
 
 void CL_CollisionOutline::set_alignment(CL_Origin origin, float x, float y)
 {
-    origin_point(origin, 0, 0); // refuses an origin out of range
+    cl_detail::origin_point(origin, 0, 0); // refuses an origin out of range
     if (!impl) impl = std::make_shared<Impl>();
     impl->align = origin;
     impl->align_x = x;
@@ -313,7 +298,7 @@ void CL_CollisionOutline::set_angle(const CL_Angle& angle)
 
 void CL_CollisionOutline::set_rotation_hotspot(CL_Origin origin, float x, float y)
 {
-    origin_point(origin, 0, 0); // refuses an origin out of range
+    cl_detail::origin_point(origin, 0, 0); // refuses an origin out of range
     if (!impl) impl = std::make_shared<Impl>();
     impl->hotspot = origin;
     impl->hotspot_x = x;
