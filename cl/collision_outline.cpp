@@ -71,8 +71,6 @@ struct CL_CollisionOutline::Impl {
     float tx = 0, ty = 0;
     CL_Origin align = origin_top_left;
     float align_x = 0, align_y = 0;
-    CL_Origin hotspot = origin_center;
-    float hotspot_x = 0, hotspot_y = 0;
     CL_Angle angle = CL_Angle(0, cl_degrees);
 
     // The transform changed: left, top and the turn are out of date.
@@ -111,11 +109,10 @@ void CL_CollisionOutline::Impl::update()
     if (!dirty) return;
     const int width = shape->width, height = shape->height;
     const cl_detail::OriginPoint aligned = cl_detail::origin_point(align, width, height);
-    const cl_detail::OriginPoint hot = cl_detail::origin_point(hotspot, width, height);
-    // The image's top-left corner, and the rotation hotspot in image coordinates.
+    // The image's top-left corner, and its centre, which it turns about.
     left = double(tx) - aligned.x + double(align_x);
     top = double(ty) - aligned.y + double(align_y);
-    const double hx = hot.x + double(hotspot_x), hy = hot.y + double(hotspot_y);
+    const cl_detail::OriginPoint centre = cl_detail::origin_point(origin_center, width, height);
 
     double degrees = std::fmod(double(angle.to_degrees()), 360.0);
     if (degrees < 0) degrees += 360.0;
@@ -130,7 +127,7 @@ void CL_CollisionOutline::Impl::update()
         c = std::cos(radians);
         s = std::sin(radians);
     }
-    pivot_x = left + hx, pivot_y = top + hy, hot_x = hx, hot_y = hy, cos_a = c, sin_a = s;
+    pivot_x = left + centre.x, pivot_y = top + centre.y, hot_x = centre.x, hot_y = centre.y, cos_a = c, sin_a = s;
     constexpr double step = double(Fixed(1) << cl_detail::fixed_bits);
     auto on_step = [](double v) { return std::fabs(v) <= exact_limit && v * step == std::floor(v * step); };
     exact_shift = s == 0 && c == 1 && width <= exact_limit && height <= exact_limit && on_step(left) && on_step(top);
@@ -293,16 +290,6 @@ void CL_CollisionOutline::set_angle(const CL_Angle& angle)
 {
     if (!impl) impl = std::make_shared<Impl>();
     impl->angle = angle;
-    impl->dirty = true;
-}
-
-void CL_CollisionOutline::set_rotation_hotspot(CL_Origin origin, float x, float y)
-{
-    cl_detail::origin_point(origin, 0, 0); // refuses an origin out of range
-    if (!impl) impl = std::make_shared<Impl>();
-    impl->hotspot = origin;
-    impl->hotspot_x = x;
-    impl->hotspot_y = y;
     impl->dirty = true;
 }
 

@@ -38,9 +38,8 @@ public:
     void set_translation(float x, float y);
     // Which point of the image the translation names, plus an offset.
     void set_alignment(CL_Origin origin, float x = 0, float y = 0);
-    // Turns the outline about its rotation hotspot (absolute, clockwise).
+    // Turns the outline about the image's centre (absolute, clockwise).
     void set_angle(const CL_Angle& angle);
-    void set_rotation_hotspot(CL_Origin origin, float x = 0, float y = 0);
     CL_Pointf get_translation() const;
     CL_Angle get_angle() const;
 

@@ -256,10 +256,3 @@ void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
     s.align_origin = origin;
     s.align_offset = CL_Point(x, y);
 }
-
-void CL_Sprite::set_rotation_hotspot(CL_Origin origin, int x, int y)
-{
-    Impl& s = checked(impl);
-    s.rotation_origin = origin;
-    s.rotation_offset = CL_Point(x, y);
-}

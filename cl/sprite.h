@@ -42,7 +42,6 @@ public:
     void set_alpha(float alpha);
     float get_alpha() const;
     void set_alignment(CL_Origin origin, int x = 0, int y = 0);
-    void set_rotation_hotspot(CL_Origin origin, int x = 0, int y = 0);
     bool is_null() const { return !impl; }
 
     // Layer-internal state.
