@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cl/detail/exact_geometry.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/origin_point.h"
 #include "cl/detail/outline_shape.h"
 #include "cl/detail/resource_impl.h"
@@ -35,6 +36,7 @@ namespace {
 // coordinates, without any rounding.
 constexpr double exact_limit = 0x1p20;
 
+// A box with sides along the axes, in double pixels.
 struct Box {
     Vec2 lo, hi;
     void add(Vec2 p)
@@ -51,18 +53,13 @@ struct Box {
     bool meets(const Box& o) const { return o.hi.x >= lo.x && o.lo.x <= hi.x && o.hi.y >= lo.y && o.lo.y <= hi.y; }
 };
 
-// The empty shape of an outline made from nothing.
-const std::shared_ptr<const Shape>& empty_shape()
-{
-    static const std::shared_ptr<const Shape> empty = std::make_shared<const Shape>();
-    return empty;
-}
-
 } // namespace
 
 struct CL_CollisionOutline::Impl {
+    explicit Impl(std::shared_ptr<const Shape> shape) : shape(std::move(shape)) {}
+
     // Never null; shared with the other outlines of the same source.
-    std::shared_ptr<const Shape> shape = empty_shape();
+    std::shared_ptr<const Shape> shape;
     // Leaves of the shape already tested in the current collide, sized when
     // first needed.
     std::vector<uint32_t> leaf_mark;
@@ -251,63 +248,70 @@ template <class Image> std::shared_ptr<const Shape> shared_shape(const ShapeKey&
 
 CL_CollisionOutline::CL_CollisionOutline(const CL_String8& filename, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
-    : impl(std::make_shared<Impl>())
 {
     const ShapeKey key{cl_detail::file_key(filename), -1, -1, -1, -1, alpha_limit, int(accuracy), get_insides};
-    impl->shape = shared_shape(key, [&] { return CL_PixelBuffer(filename); });
+    impl = std::make_shared<Impl>(shared_shape(key, [&] { return CL_PixelBuffer(filename); }));
 }
 
 CL_CollisionOutline::CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
-    : impl(std::make_shared<Impl>())
 {
     // Pixels in memory may change between two outlines: traced every time.
     auto shape = std::make_shared<Shape>();
     shape->build(image, alpha_limit, accuracy, get_insides);
-    impl->shape = std::move(shape);
+    impl = std::make_shared<Impl>(std::move(shape));
 }
 
 void CL_CollisionOutline::set_translation(float x, float y)
 {
-    if (!impl) impl = std::make_shared<Impl>();
-    if (impl->tx == x && impl->ty == y) return;
-    impl->tx = x;
-    impl->ty = y;
-    impl->dirty = true;
+    Impl& o = cl_detail::checked_impl(impl, "CL_CollisionOutline::set_translation");
+    if (o.tx == x && o.ty == y) return;
+    o.tx = x;
+    o.ty = y;
+    o.dirty = true;
 }
 
 void CL_CollisionOutline::set_alignment(CL_Origin origin, float x, float y)
 {
+    Impl& o = cl_detail::checked_impl(impl, "CL_CollisionOutline::set_alignment");
     cl_detail::origin_point(origin, 0, 0); // refuses an origin out of range
-    if (!impl) impl = std::make_shared<Impl>();
-    impl->align = origin;
-    impl->align_x = x;
-    impl->align_y = y;
-    impl->dirty = true;
+    o.align = origin;
+    o.align_x = x;
+    o.align_y = y;
+    o.dirty = true;
 }
 
 void CL_CollisionOutline::set_angle(const CL_Angle& angle)
 {
-    if (!impl) impl = std::make_shared<Impl>();
-    impl->angle = angle;
-    impl->dirty = true;
+    Impl& o = cl_detail::checked_impl(impl, "CL_CollisionOutline::set_angle");
+    o.angle = angle;
+    o.dirty = true;
 }
 
-CL_Pointf CL_CollisionOutline::get_translation() const { return impl ? CL_Pointf(impl->tx, impl->ty) : CL_Pointf(); }
+CL_Pointf CL_CollisionOutline::get_translation() const
+{
+    const Impl& o = cl_detail::checked_impl(impl, "CL_CollisionOutline::get_translation");
+    return CL_Pointf(o.tx, o.ty);
+}
 
-CL_Angle CL_CollisionOutline::get_angle() const { return impl ? impl->angle : CL_Angle(0, cl_degrees); }
+CL_Angle CL_CollisionOutline::get_angle() const
+{
+    return cl_detail::checked_impl(impl, "CL_CollisionOutline::get_angle").angle;
+}
 
 bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remove_old_collision_info*/)
 {
-    if (!impl || !other.impl || impl->shape->circles.empty() || other.impl->shape->circles.empty()) return false;
-    impl->update();
-    other.impl->update();
+    Impl& mine = cl_detail::checked_impl(impl, "CL_CollisionOutline::collide");
+    Impl& theirs = cl_detail::checked_impl(other.impl, "CL_CollisionOutline::collide(other)");
+    if (mine.shape->circles.empty() || theirs.shape->circles.empty()) return false;
+    mine.update();
+    theirs.update();
     // The outline with more leaves finds, through its grid, the leaves near
     // the other's enclosing circle; each is then walked against the other's tree.
-    Impl& big = impl->shape->leaf_count >= other.impl->shape->leaf_count ? *impl : *other.impl;
-    Impl& small = &big == impl.get() ? *other.impl : *impl;
+    Impl& big = mine.shape->leaf_count >= theirs.shape->leaf_count ? mine : theirs;
+    Impl& small = &big == &mine ? theirs : mine;
     const Shape &bs = *big.shape, &ss = *small.shape;
-    // Translations only (every outline of the game): each tested in the
+    // Translations only (every outline in play): each tested in the
     // other's image coordinates, nothing placed.
     if (big.exact_shift && small.exact_shift)
         return cl_detail::shifted_shapes_cross(bs, ss, {small.fixed_left - big.fixed_left, small.fixed_top - big.fixed_top});
@@ -345,36 +349,45 @@ bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remov
 
 const std::vector<std::vector<CL_Pointf>>& CL_CollisionOutline::get_contours() const
 {
-    static const std::vector<std::vector<CL_Pointf>> none;
-    return impl ? impl->shape->contours : none;
+    return cl_detail::checked_impl(impl, "CL_CollisionOutline::get_contours").shape->contours;
 }
 
 std::vector<std::vector<CL_Pointf>> CL_CollisionOutline::get_transformed_contours() const
 {
+    Impl& o = cl_detail::checked_impl(impl, "CL_CollisionOutline::get_transformed_contours");
+    o.place();
     std::vector<std::vector<CL_Pointf>> result;
-    if (!impl) return result;
-    impl->place();
     size_t i = 0;
-    for (const auto& contour : impl->shape->contours) {
+    for (const auto& contour : o.shape->contours) {
         std::vector<CL_Pointf> points;
         points.reserve(contour.size());
         for (size_t k = 0; k < contour.size(); ++k, ++i)
-            points.emplace_back(static_cast<float>(impl->placed[i].x), static_cast<float>(impl->placed[i].y));
+            points.emplace_back(static_cast<float>(o.placed[i].x), static_cast<float>(o.placed[i].y));
         ++i; // the repeated first point that closes the contour
         result.push_back(std::move(points));
     }
     return result;
 }
 
-int CL_CollisionOutline::get_width() const { return impl ? impl->shape->width : 0; }
-int CL_CollisionOutline::get_height() const { return impl ? impl->shape->height : 0; }
+int CL_CollisionOutline::get_width() const
+{
+    return cl_detail::checked_impl(impl, "CL_CollisionOutline::get_width").shape->width;
+}
 
-std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(CL_GraphicContext& /*gc*/,
+int CL_CollisionOutline::get_height() const
+{
+    return cl_detail::checked_impl(impl, "CL_CollisionOutline::get_height").shape->height;
+}
+
+std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(CL_GraphicContext& gc,
                                                                                const CL_String8& resource_id,
                                                                                CL_ResourceManager* resources,
                                                                                int alpha_limit,
                                                                                CL_OutlineAccuracy accuracy)
 {
+    // The outlines need no drawing, but an empty handle is refused all the same.
+    cl_detail::checked_impl(gc.impl, "CL_CollidableSprite::create_collision_outlines(gc)");
+    if (resources) cl_detail::checked_impl(resources->impl, "CL_CollidableSprite::create_collision_outlines(resources)");
     cl_detail::outline_tolerance(accuracy); // refuses a bad accuracy before any file is read
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     CL_ResourceManager::Impl& manager = *resources->impl;
@@ -392,8 +405,8 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
             key.bottom = frame.rect.bottom;
         }
         CL_CollisionOutline outline;
-        outline.impl = std::make_shared<CL_CollisionOutline::Impl>();
-        outline.impl->shape = shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); });
+        outline.impl = std::make_shared<CL_CollisionOutline::Impl>(
+            shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); }));
         outlines.push_back(std::move(outline));
     }
     return outlines;
