@@ -314,7 +314,8 @@ bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remov
     // Translations only (every outline in play): each tested in the
     // other's image coordinates, nothing placed.
     if (big.exact_shift && small.exact_shift)
-        return cl_detail::shifted_shapes_cross(bs, ss, {small.fixed_left - big.fixed_left, small.fixed_top - big.fixed_top});
+        return cl_detail::shifted_shapes_cross(bs, ss,
+                                               {small.fixed_left - big.fixed_left, small.fixed_top - big.fixed_top});
     big.place();
     small.place();
     const int root = static_cast<int>(ss.circles.size()) - 1;
@@ -387,7 +388,8 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
 {
     // The outlines need no drawing, but an empty handle is refused all the same.
     cl_detail::checked_impl(gc.impl, "CL_CollidableSprite::create_collision_outlines(gc)");
-    if (resources) cl_detail::checked_impl(resources->impl, "CL_CollidableSprite::create_collision_outlines(resources)");
+    if (resources)
+        cl_detail::checked_impl(resources->impl, "CL_CollidableSprite::create_collision_outlines(resources)");
     cl_detail::outline_tolerance(accuracy); // refuses a bad accuracy before any file is read
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     CL_ResourceManager::Impl& manager = *resources->impl;

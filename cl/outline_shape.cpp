@@ -41,6 +41,7 @@ void OutlineShape::build(const CL_PixelBuffer& image, int alpha_limit, CL_Outlin
     width = image.get_width();
     height = image.get_height();
     if (width <= 0 || height <= 0) return;
+    // One tracer per thread keeps its working memory from one build to the next.
     thread_local ContourTracer tracer;
     const Contours& reduced = tracer.reduce(tracer.trace(image, alpha_limit, get_insides), tolerance);
 
@@ -254,13 +255,15 @@ bool shifted_shapes_cross(const OutlineShape& big, const OutlineShape& small, Fi
                         const FixedPoint c{fixed(u.x) + d.x, fixed(u.y) + d.y}, f{fixed(v.x) + d.x, fixed(v.y) + d.y};
                         // Its bounding box in big's whole pixels, rounded inwards
                         // since big's points are whole, laid out as big's boxes.
-                        const std::array<int, 4> box{whole_below(std::max(c.x, f.x)), whole_below(std::max(c.y, f.y)),
-                                                     -whole_above(std::min(c.x, f.x)), -whole_above(std::min(c.y, f.y))};
+                        const std::array<int, 4> box{whole_below(std::max(c.x, f.x)),
+                                                     whole_below(std::max(c.y, f.y)),
+                                                     -whole_above(std::min(c.x, f.x)),
+                                                     -whole_above(std::min(c.y, f.y))};
                         for (int n = big_start[k]; n < big_start[k + 1]; ++n) {
                             if (box_misses(big.seg_box[n], box)) continue;
                             const GridPoint p = big.seg_list[n].a, q = big.seg_list[n].b;
-                            if (segments_cross(FixedPoint{fixed(p.x), fixed(p.y)}, FixedPoint{fixed(q.x), fixed(q.y)}, c, f))
-                                return true;
+                            const FixedPoint g{fixed(p.x), fixed(p.y)}, h{fixed(q.x), fixed(q.y)};
+                            if (segments_cross(g, h, c, f)) return true;
                         }
                     }
                 }

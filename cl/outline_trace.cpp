@@ -229,7 +229,8 @@ void walk_cycles(const std::vector<Corner>& corners, const SolidBits& s, bool ge
         int j = static_cast<int>(first);
         bool horizontal = true;
         do {
-            if (j < 0 || seen[j]) throw CL_Exception("Collision outline: broken contour at corner " + std::to_string(first));
+            if (j < 0 || seen[j])
+                throw CL_Exception("Collision outline: broken contour at corner " + std::to_string(first));
             seen[j] = 1;
             if (keep) out.points.push_back({corners[j].x, corners[j].y});
             j = horizontal ? corners[j].h : corners[j].v;
