@@ -1,14 +1,10 @@
-// The shape of a collision outline: its contours as traced from the pixels,
-// the tree of enclosing circles and the two grids built over them, and the
-// exact test of two shapes that stand shifted against each other.
+// The shape of a collision outline, built once from the pixels: its
+// contours, the tree of enclosing circles over them, the grid of the
+// circle tree's leaves and the finer grid of the segments.
 #include "cl/detail/outline_shape.h"
 
 #include <cmath>
-#include <cstdint>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace cl_detail {
 
@@ -19,19 +15,6 @@ constexpr int leaf_segments = 8;
 constexpr int fanout = 8;
 // Pixels a leaf may span before a new one starts.
 constexpr double leaf_extent = 24;
-
-// True when the box g, laid out as (min x, min y, -max x, -max y), misses the
-// box laid out as (max x, max y, -min x, -min y).
-inline bool box_misses(const std::array<int, 4>& g, const std::array<int, 4>& box)
-{
-#if defined(__SSE2__)
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.data()));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(box.data()));
-    return _mm_movemask_epi8(_mm_cmpgt_epi32(a, b)) != 0;
-#else
-    return (g[0] > box[0]) | (g[1] > box[1]) | (g[2] > box[2]) | (g[3] > box[3]);
-#endif
-}
 
 } // namespace
 
@@ -215,61 +198,6 @@ void OutlineShape::build_segment_grid(const std::vector<int>& offsets)
             seg_sum[(j + 1) * row + i + 1] = seg_start[k + 1] - seg_start[k] + seg_sum[j * row + i + 1] +
                                              seg_sum[(j + 1) * row + i] - seg_sum[j * row + i];
         }
-}
-
-// For two outlines that stand unturned and exactly where placed: small's
-// image point q stands on big's image point q + d (fixed point). Walks big's
-// grid cells under small's grid, skips those where either has no segment, and
-// tests small's segments in the cells under each against big's segments in it,
-// in big's image coordinates. A crossing lies in some cell of big's grid, so
-// it is found there.
-bool shifted_shapes_cross(const OutlineShape& big, const OutlineShape& small, FixedPoint d)
-{
-    constexpr Fixed cell = fixed(1 << cell_bits);
-    const Fixed small_x = fixed(small.seg_x) + d.x, small_y = fixed(small.seg_y) + d.y;
-    int i0, i1, j0, j1;
-    OutlineShape::cell_span(small_x, small_x + cell * small.seg_w, big.seg_x, big.seg_w, i0, i1);
-    OutlineShape::cell_span(small_y, small_y + cell * small.seg_h, big.seg_y, big.seg_h, j0, j1);
-    if (i0 > i1 || j0 > j1 || big.entries(i0, i1, j0, j1) == 0) return false;
-    const int* const big_start = big.seg_start.data();
-    const int* const small_start = small.seg_start.data();
-    for (int j = j0; j <= j1; ++j) {
-        if (big.entries(i0, i1, j, j) == 0) continue;
-        const Fixed cell_y = fixed(big.seg_y + (j << cell_bits)) - d.y;
-        int sj0, sj1;
-        OutlineShape::cell_span(cell_y, cell_y + cell, small.seg_y, small.seg_h, sj0, sj1);
-        if (sj0 > sj1) continue;
-        for (int i = i0; i <= i1; ++i) {
-            const int k = j * big.seg_w + i;
-            if (big_start[k] == big_start[k + 1]) continue;
-            const Fixed cell_x = fixed(big.seg_x + (i << cell_bits)) - d.x;
-            int si0, si1;
-            OutlineShape::cell_span(cell_x, cell_x + cell, small.seg_x, small.seg_w, si0, si1);
-            if (si0 > si1 || small.entries(si0, si1, sj0, sj1) == 0) continue;
-            // Each of small's segments near the cell against each of big's in it.
-            for (int tj = sj0; tj <= sj1; ++tj)
-                for (int ti = si0; ti <= si1; ++ti) {
-                    const int m = tj * small.seg_w + ti;
-                    for (int e = small_start[m]; e < small_start[m + 1]; ++e) {
-                        const GridPoint u = small.seg_list[e].a, v = small.seg_list[e].b;
-                        const FixedPoint c{fixed(u.x) + d.x, fixed(u.y) + d.y}, f{fixed(v.x) + d.x, fixed(v.y) + d.y};
-                        // Its bounding box in big's whole pixels, rounded inwards
-                        // since big's points are whole, laid out as big's boxes.
-                        const std::array<int, 4> box{whole_below(std::max(c.x, f.x)),
-                                                     whole_below(std::max(c.y, f.y)),
-                                                     -whole_above(std::min(c.x, f.x)),
-                                                     -whole_above(std::min(c.y, f.y))};
-                        for (int n = big_start[k]; n < big_start[k + 1]; ++n) {
-                            if (box_misses(big.seg_box[n], box)) continue;
-                            const GridPoint p = big.seg_list[n].a, q = big.seg_list[n].b;
-                            const FixedPoint g{fixed(p.x), fixed(p.y)}, h{fixed(q.x), fixed(q.y)};
-                            if (segments_cross(g, h, c, f)) return true;
-                        }
-                    }
-                }
-        }
-    }
-    return false;
 }
 
 } // namespace cl_detail

@@ -96,9 +96,4 @@ private:
     void build_segment_grid(const std::vector<int>& contour_offsets);
 };
 
-// True when a segment of big crosses a segment of small, where small's image
-// point q stands on big's image point q + d (in fixed point, below 2^53 in
-// magnitude). Exact; cannot fail.
-bool shifted_shapes_cross(const OutlineShape& big, const OutlineShape& small, FixedPoint d);
-
 } // namespace cl_detail
