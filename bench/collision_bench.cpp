@@ -1,4 +1,5 @@
-// Outline building and collision tests against plain pixel loops over the same images.
+// Outline building and collision tests (unturned and turned) against plain
+// pixel loops over the same images.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,7 +80,10 @@ struct Scene {
     CL_CollisionOutline owl_outline{owl, 128, accuracy_high, true};
     std::vector<uint8_t> scenery_mask = mask_of(scenery);
     std::vector<uint8_t> owl_mask = mask_of(owl);
-    CL_Point far{20, 440}, touching, deep;
+    // The same bird turned by 30 degrees about its centre, as missiles and
+    // buildings are turned: its points are placed in floating point.
+    CL_CollisionOutline turned_owl_outline{owl, 128, accuracy_high, true};
+    CL_Point far{20, 440}, touching, deep, turned_touching;
 
     Scene()
     {
@@ -91,11 +95,20 @@ struct Scene {
         deep = {300, 0};
         for (; deep.y < scene_h; ++deep.y)
             if (scenery_mask[static_cast<size_t>(deep.y + 32) * scene_w + deep.x + 32]) break;
+        turned_owl_outline.set_angle(CL_Angle(30, cl_degrees));
+        turned_touching = {600, 400};
+        for (; turned_touching.y < scene_h; ++turned_touching.y)
+            if (turned_collide_at(turned_touching)) break;
     }
     bool collide_at(CL_Point p)
     {
         owl_outline.set_translation(static_cast<float>(p.x), static_cast<float>(p.y));
         return scenery_outline.collide(owl_outline, true);
+    }
+    bool turned_collide_at(CL_Point p)
+    {
+        turned_owl_outline.set_translation(static_cast<float>(p.x), static_cast<float>(p.y));
+        return scenery_outline.collide(turned_owl_outline, true);
     }
 };
 
@@ -178,5 +191,34 @@ void BM_CollideAfterMove(benchmark::State& state, CL_Point Scene::*where)
 }
 BENCHMARK_CAPTURE(BM_CollideAfterMove, far, &Scene::far);
 BENCHMARK_CAPTURE(BM_CollideAfterMove, deep, &Scene::deep);
+
+// The turned bird: placed once, then tested where it stands.
+void BM_CollideTurned(benchmark::State& state, CL_Point Scene::*where, bool expected)
+{
+    Scene& s = scene();
+    if (s.turned_collide_at(s.*where) != expected) {
+        state.SkipWithError("unexpected collide result at the chosen place");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(s.scenery_outline.collide(s.turned_owl_outline, true));
+}
+BENCHMARK_CAPTURE(BM_CollideTurned, far, &Scene::far, false);
+BENCHMARK_CAPTURE(BM_CollideTurned, touching, &Scene::turned_touching, true);
+BENCHMARK_CAPTURE(BM_CollideTurned, deep, &Scene::deep, true);
+
+// The turned bird moving before every test: its points are turned and placed anew.
+void BM_CollideTurnedAfterMove(benchmark::State& state, CL_Point Scene::*where)
+{
+    Scene& s = scene();
+    const CL_Point p = s.*where;
+    int step = 0;
+    for (auto _ : state) {
+        step ^= 1;
+        s.turned_owl_outline.set_translation(static_cast<float>(p.x + step), static_cast<float>(p.y));
+        benchmark::DoNotOptimize(s.scenery_outline.collide(s.turned_owl_outline, true));
+    }
+}
+BENCHMARK_CAPTURE(BM_CollideTurnedAfterMove, far, &Scene::far);
+BENCHMARK_CAPTURE(BM_CollideTurnedAfterMove, deep, &Scene::deep);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "cl/detail/animation.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
+#include "cl/detail/origin_point.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/exception.h"
@@ -28,30 +29,6 @@ struct CL_Sprite::Impl {
 };
 
 namespace {
-
-// The point of a w x h picture that an origin names.
-CL_Pointf origin_point(CL_Origin origin, float w, float h)
-{
-    float x = 0, y = 0;
-    switch (origin) {
-    case origin_top_left: break;
-    case origin_top_center: x = w / 2; break;
-    case origin_top_right: x = w; break;
-    case origin_center_left: y = h / 2; break;
-    case origin_center: x = w / 2; y = h / 2; break;
-    case origin_center_right: x = w; y = h / 2; break;
-    case origin_bottom_left: y = h; break;
-    case origin_bottom_center: x = w / 2; y = h; break;
-    case origin_bottom_right: x = w; y = h; break;
-    }
-    return CL_Pointf(x, y);
-}
-
-CL_Sprite::Impl& checked(const std::shared_ptr<CL_Sprite::Impl>& impl)
-{
-    if (!impl) throw CL_Exception("CL_Sprite: the sprite is empty");
-    return *impl;
-}
 
 // The sprite resource made ready for drawing on gc's renderer: its frames
 // uploaded (one upload per file) and what it says of them.
@@ -115,9 +92,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
     const cl_detail::SharedSprite::Frame& frame = s.frame(s.animation.current);
     const float w = float(frame.src.w), h = float(frame.src.h);
-    const CL_Pointf anchor = origin_point(s.align_origin, w, h);
-    const float left = x - anchor.x + float(s.align_offset.x + frame.offset.x);
-    const float top = y - anchor.y + float(s.align_offset.y + frame.offset.y);
+    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.align_origin, w, h);
+    const float left = x - float(anchor.x) + float(s.align_offset.x + frame.offset.x);
+    const float top = y - float(anchor.y) + float(s.align_offset.y + frame.offset.y);
     // Written so that NaN counts as 0.
     const float a = s.alpha > 0 ? (s.alpha < 1 ? s.alpha : 1.0f) : 0.0f;
     const Uint8 alpha = Uint8(std::lround(a * 255.0f));
@@ -137,8 +114,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 
     SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image);
     const bool plain_copy = frame.image->opaque && alpha == 255 && s.angle == 0;
-    const CL_Pointf hotspot = origin_point(s.rotation_origin, w, h);
-    const SDL_FPoint center{hotspot.x + float(s.rotation_offset.x), hotspot.y + float(s.rotation_offset.y)};
+    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.rotation_origin, w, h);
+    const SDL_FPoint center{float(hotspot.x) + float(s.rotation_offset.x),
+                            float(hotspot.y) + float(s.rotation_offset.y)};
     const SDL_FRect dst{left, top, w, h};
     if (SDL_SetTextureBlendMode(texture, plain_copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND) != 0 ||
         SDL_SetTextureColorMod(texture, 255, 255, 255) != 0 || SDL_SetTextureAlphaMod(texture, alpha) != 0)
@@ -224,11 +202,4 @@ void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::set_alignment");
     s.align_origin = origin;
     s.align_offset = CL_Point(x, y);
-}
-
-void CL_Sprite::set_rotation_hotspot(CL_Origin origin, int x, int y)
-{
-    Impl& s = checked(impl);
-    s.rotation_origin = origin;
-    s.rotation_offset = CL_Point(x, y);
 }

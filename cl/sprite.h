@@ -16,8 +16,7 @@ class CL_ResourceManager;
 
 // An animated picture made of frames (a shared handle; default: empty).
 // Every operation but is_null on an empty handle throws CL_Exception
-// "CL_Sprite::<operation>: the handle is empty" (set_rotation_hotspot:
-// "CL_Sprite: the sprite is empty").
+// "CL_Sprite::<operation>: the handle is empty".
 class CL_Sprite {
 public:
     CL_Sprite() = default;
@@ -51,7 +50,6 @@ public:
     void set_alpha(float alpha);
     float get_alpha() const;
     void set_alignment(CL_Origin origin, int x = 0, int y = 0);
-    void set_rotation_hotspot(CL_Origin origin, int x = 0, int y = 0);
     bool is_null() const { return !impl; }
 
     // Layer-internal state.

@@ -13,6 +13,7 @@
 #include "cl/resource_manager.h"
 #include "cl/test_seams.h"
 #include "support/test_support.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -118,14 +119,37 @@ TEST(CollisionOutlineContours, EmptyImagesCollideWithNothing)
     CL_CollisionOutline solid = outline_of({"####", "####", "####", "####"});
     CL_CollisionOutline clear = outline_of({"....", "....", "....", "...."});
     CL_CollisionOutline zero_size(CL_PixelBuffer(0, 0));
-    CL_CollisionOutline null_handle;
-    for (CL_CollisionOutline* empty : {&clear, &zero_size, &null_handle}) {
+    for (CL_CollisionOutline* empty : {&clear, &zero_size}) {
         EXPECT_FALSE(empty->collide(solid, true));
         EXPECT_FALSE(solid.collide(*empty, true));
         EXPECT_TRUE(empty->get_transformed_contours().empty());
     }
+    EXPECT_EQ(zero_size.get_width(), 0);
+}
+
+TEST(CollisionOutlineContours, AnEmptyHandleOnEitherSideOfCollideIsRefused)
+{
+    CL_CollisionOutline solid = outline_of({"#"});
+    CL_CollisionOutline null_handle;
     EXPECT_TRUE(null_handle.is_null());
-    EXPECT_EQ(null_handle.get_width(), 0);
+    struct Case {
+        CL_CollisionOutline *self, *other;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&null_handle, &solid, "CL_CollisionOutline::collide: the handle is empty"},
+        {&solid, &null_handle, "CL_CollisionOutline::collide(other): the handle is empty"},
+        {&null_handle, &null_handle, "CL_CollisionOutline::collide: the handle is empty"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.self->collide(*c.other, true);
+            ADD_FAILURE() << c.message << ": no exception";
+        } catch (const CL_Exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_THROW(null_handle.get_width(), CL_Exception);
 }
 
 TEST(CollisionOutlineContours, LoadsImageFiles)
@@ -504,10 +528,13 @@ TEST(CollisionOutlineProperty, UnturnedPairsAgreeWithPixelMasksWhereverTheyStand
 
 // --- Sprite frames -------------------------------------------------------------
 
-TEST(CollidableSprite, OneOutlinePerFrameInFrameOrder)
+// Outlines of sprite resources take the window's graphic context, as sprites do.
+class CollidableSprite : public WindowTest {};
+
+TEST_F(CollidableSprite, OneOutlinePerFrameInFrameOrder)
 {
     CL_ResourceManager resources(test_data("outline/resources.xml"));
-    CL_GraphicContext gc;
+    CL_GraphicContext& gc = window.get_gc();
     const auto outlines = CL_CollidableSprite::create_collision_outlines(gc, "two", &resources, 128, accuracy_high);
     ASSERT_EQ(outlines.size(), 2u);
     // Frame offsets and the sprite's alignment are not applied.
@@ -517,20 +544,29 @@ TEST(CollidableSprite, OneOutlinePerFrameInFrameOrder)
     EXPECT_EQ(outlines[1].get_width(), 4);
 }
 
-TEST(CollidableSprite, FailsLikeASprite)
+TEST_F(CollidableSprite, FailsLikeASprite)
 {
     CL_ResourceManager resources(test_data("outline/resources.xml"));
-    CL_GraphicContext gc;
+    CL_GraphicContext& gc = window.get_gc();
+    CL_GraphicContext no_gc;
+    CL_ResourceManager no_resources;
     struct Case {
         const char* id;
+        CL_GraphicContext* gc;
+        CL_ResourceManager* resources;
         const char* message;
     };
-    const Case cases[] = {{"nothing", "Resource not found: nothing"},
-                          {"flat", "Resource 'flat' is not of type 'sprite'"}};
+    const Case cases[] = {
+        {"nothing", &gc, &resources, "Resource not found: nothing"},
+        {"flat", &gc, &resources, "Resource 'flat' is not of type 'sprite'"},
+        {"two", &no_gc, &resources, "CL_CollidableSprite::create_collision_outlines(gc): the handle is empty"},
+        {"two", &gc, &no_resources,
+         "CL_CollidableSprite::create_collision_outlines(resources): the handle is empty"},
+    };
     for (const auto& c : cases) {
         try {
-            CL_CollidableSprite::create_collision_outlines(gc, c.id, &resources, 128, accuracy_high);
-            ADD_FAILURE() << c.id << ": no exception";
+            CL_CollidableSprite::create_collision_outlines(*c.gc, c.id, c.resources, 128, accuracy_high);
+            ADD_FAILURE() << c.message << ": no exception";
         } catch (const CL_Exception& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
@@ -588,9 +624,9 @@ TEST(CollisionOutlineSharing, OutlinesOfOneFileShareTheirContoursButStandApart)
     EXPECT_EQ(cl_test::live_outline_shapes(), before);
 }
 
-TEST(CollidableSprite, OutlinesOfOneResourceShareTheirContours)
+TEST_F(CollidableSprite, OutlinesOfOneResourceShareTheirContours)
 {
-    CL_GraphicContext gc;
+    CL_GraphicContext& gc = window.get_gc();
     const int before = cl_test::live_outline_shapes();
     {
         CL_ResourceManager resources(test_data("outline/resources.xml"));

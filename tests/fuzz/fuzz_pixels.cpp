@@ -6,8 +6,8 @@
 //
 // Outline input, after the mode byte, every missing byte read as 0:
 //   per outline (11 bytes): width % 65, height % 65, alpha limit,
-//     accuracy (bits 0-6, % 5) and get_insides (bit 7), alignment (% 9) and rotation
-//     hotspot (/ 9 % 9), x as signed whole and 1/256 fraction, y likewise,
+//     accuracy (bits 0-6, % 5) and get_insides (bit 7), alignment (% 9),
+//     x as signed whole and 1/256 fraction, y likewise,
 //     angle in 1/64 degree (signed, little-endian);
 //   then 3 bytes: a shift (% 32) and a signed x and y, moving both outlines
 //     by (x, y) * 2^shift, to try coordinates far from the origin;
@@ -46,7 +46,7 @@ struct Shape {
     int width, height, alpha_limit;
     CL_OutlineAccuracy accuracy;
     bool get_insides;
-    CL_Origin alignment, hotspot;
+    CL_Origin alignment;
     float x, y, degrees;
 };
 
@@ -59,9 +59,7 @@ Shape read_shape(Bytes& in)
     const uint8_t accuracy = in.next();
     s.accuracy = static_cast<CL_OutlineAccuracy>((accuracy & 0x7f) % 5);
     s.get_insides = accuracy & 0x80;
-    const uint8_t origins = in.next();
-    s.alignment = static_cast<CL_Origin>(origins % 9);
-    s.hotspot = static_cast<CL_Origin>(origins / 9 % 9);
+    s.alignment = static_cast<CL_Origin>(in.next() % 9);
     s.x = static_cast<float>(in.next_fixed());
     s.y = static_cast<float>(in.next_fixed());
     const int low = in.next();
@@ -81,7 +79,6 @@ CL_CollisionOutline place(const CL_PixelBuffer& image, const Shape& s, double fa
 {
     CL_CollisionOutline outline(image, s.alpha_limit, s.accuracy, s.get_insides);
     outline.set_alignment(s.alignment);
-    outline.set_rotation_hotspot(s.hotspot);
     outline.set_translation(static_cast<float>(s.x + far_x), static_cast<float>(s.y + far_y));
     outline.set_angle(CL_Angle::from_degrees(s.degrees));
     return outline;

@@ -14,13 +14,13 @@ ORIGINS = ["top_left", "top_center", "top_right", "center_left", "center", "cent
            "bottom_left", "bottom_center", "bottom_right"]
 
 
-def shape(w, h, limit, accuracy, insides, align, hotspot, x, y, degrees):
+def shape(w, h, limit, accuracy, insides, align, x, y, degrees):
     """The 11 header bytes of one outline."""
     def fixed(v):
         whole = math.floor(v)
         return struct.pack("bB", whole, round((v - whole) * 256))
     return (bytes([w, h, limit, accuracy | (0x80 if insides else 0),
-                   ORIGINS.index(align) + 9 * ORIGINS.index(hotspot)]) +
+                   ORIGINS.index(align)]) +
             fixed(x) + fixed(y) + struct.pack("<h", round(degrees * 64)))
 
 
@@ -53,24 +53,24 @@ ring = lambda x, y: 255 if 4 <= math.hypot(x - 9.5, y - 9.5) < 9 else 0
 gradient = lambda x, y: (x * 4 + y) % 256
 
 # Two opaque squares overlapping by a fraction of a pixel.
-outline_input("squares_overlap", shape(8, 8, 128, 0, False, "top_left", "center", 0, 0, 0),
-              shape(8, 8, 128, 0, False, "top_left", "center", 4.5, 3.25, 0), (0, 0, 0),
+outline_input("squares_overlap", shape(8, 8, 128, 0, False, "top_left", 0, 0, 0),
+              shape(8, 8, 128, 0, False, "top_left", 4.5, 3.25, 0), (0, 0, 0),
               alphas(8, 8, solid), alphas(8, 8, solid))
 # A soft disc against a bar turned by 30 degrees about its centre.
-outline_input("disc_bar_turned", shape(16, 16, 128, 1, True, "top_left", "center", 0, 0, 0),
-              shape(12, 4, 128, 1, True, "center", "center", 8, 8, 30), (0, 0, 0),
+outline_input("disc_bar_turned", shape(16, 16, 128, 1, True, "top_left", 0, 0, 0),
+              shape(12, 4, 128, 1, True, "center", 8, 8, 30), (0, 0, 0),
               alphas(16, 16, disc), alphas(12, 4, solid))
 # A ring, a square in its hole, both 2^20 pixels from the origin.
-outline_input("ring_hole_far", shape(20, 20, 1, 2, True, "top_left", "center", 0, 0, 0),
-              shape(4, 4, 1, 2, True, "center", "top_left", 10, 10, 0), (20, 1, -1),
+outline_input("ring_hole_far", shape(20, 20, 1, 2, True, "top_left", 0, 0, 0),
+              shape(4, 4, 1, 2, True, "center", 10, 10, 0), (20, 1, -1),
               alphas(20, 20, ring), alphas(4, 4, solid))
 # An empty image, and a gradient where every pixel counts as solid.
-outline_input("empty_and_limit_0", shape(0, 5, 128, 4, False, "bottom_right", "center", 1, 1, -90),
-              shape(5, 5, 0, 4, False, "top_left", "bottom_right", 0, 0, 45.5), (0, 0, 0),
+outline_input("empty_and_limit_0", shape(0, 5, 128, 4, False, "bottom_right", 1, 1, -90),
+              shape(5, 5, 0, 4, False, "top_left", 0, 0, 45.5), (0, 0, 0),
               b"", alphas(5, 5, gradient))
 # The largest image with a patchy alpha at the highest limit, and a line.
-outline_input("large_limit_255", shape(64, 64, 255, 3, True, "top_left", "center", -20, -20, 0),
-              shape(64, 1, 200, 3, False, "center_left", "center", 0, 12, 359), (0, 0, 0),
+outline_input("large_limit_255", shape(64, 64, 255, 3, True, "top_left", -20, -20, 0),
+              shape(64, 1, 200, 3, False, "center_left", 0, 12, 359), (0, 0, 0),
               alphas(64, 64, lambda x, y: 255 if (x * 7 + y * 13) % 5 else 254), alphas(64, 1, solid))
 
 image_input("image_rgba.png", ["-size", "3x2", "xc:rgba(255,0,0,0.5)", "-fill", "blue", "-draw", "point 1,1"], "png")

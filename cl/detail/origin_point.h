@@ -1,0 +1,34 @@
+#pragma once
+// Layer-internal: the point of a picture that a CL_Origin names, shared by
+// sprites and collision outlines. Included only by cl/*.cpp.
+#include <string>
+
+#include "cl/exception.h"
+#include "cl/origin.h"
+
+namespace cl_detail {
+
+// A point in double pixels from a picture's top-left corner.
+struct OriginPoint {
+    double x, y;
+};
+
+// The point of a w x h picture that origin names (for center, its middle);
+// throws CL_Exception "Invalid origin <n>" for a value outside CL_Origin.
+inline OriginPoint origin_point(CL_Origin origin, double w, double h)
+{
+    switch (origin) {
+    case origin_top_left: return {0, 0};
+    case origin_top_center: return {w / 2, 0};
+    case origin_top_right: return {w, 0};
+    case origin_center_left: return {0, h / 2};
+    case origin_center: return {w / 2, h / 2};
+    case origin_center_right: return {w, h / 2};
+    case origin_bottom_left: return {0, h};
+    case origin_bottom_center: return {w / 2, h};
+    case origin_bottom_right: return {w, h};
+    }
+    throw CL_Exception("Invalid origin " + std::to_string(static_cast<int>(origin)));
+}
+
+} // namespace cl_detail
