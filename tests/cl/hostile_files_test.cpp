@@ -160,13 +160,7 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
         // Root opens any file whatever its permissions: that row cannot fail there.
         if (c.needs_permissions && geteuid() == 0) continue;
         testing::internal::CaptureStderr();
-        try {
-            c.action();
-            ADD_FAILURE() << "no exception";
-        } catch (const CL_Exception& e) {
-            for (const std::string& part : c.parts)
-                EXPECT_NE(e.message.find(part), std::string::npos) << "'" << part << "' not in: " << e.message;
-        }
+        expect_cl_exception(c.action, c.parts);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }

@@ -239,13 +239,7 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.action();
-            ADD_FAILURE() << "no exception";
-        } catch (const CL_Exception& e) {
-            for (const std::string& part : c.parts)
-                EXPECT_NE(e.message.find(part), std::string::npos) << "'" << part << "' not in: " << e.message;
-        }
+        expect_cl_exception(c.action, c.parts);
     }
     // A failed load leaves the handle empty.
     CL_Sprite sprite_handle;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "cl/exception.h"
 
 std::string source_dir()
@@ -44,6 +46,17 @@ std::string temp_dir(const std::string& name)
         throw CL_Exception("Unable to make a test folder " + pattern + ": " + std::strerror(errno));
     temp_dirs().dirs.push_back(pattern);
     return pattern;
+}
+
+void expect_cl_exception(const std::function<void()>& action, const std::vector<std::string>& parts)
+{
+    try {
+        action();
+        ADD_FAILURE() << "no exception";
+    } catch (const CL_Exception& e) {
+        for (const std::string& part : parts)
+            EXPECT_NE(e.message.find(part), std::string::npos) << "'" << part << "' not in: " << e.message;
+    }
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers for the tests.
+#include <functional>
 #include <string>
+#include <vector>
 
 // The repository's root folder.
 std::string source_dir();
@@ -12,3 +14,6 @@ std::string game_data(const std::string& relative);
 // (/tmp/brindlefall-<name>.XXXXXX), removed when the process ends; throws
 // CL_Exception when it cannot be made.
 std::string temp_dir(const std::string& name);
+// Runs action and checks that it throws CL_Exception whose message contains
+// every one of parts (a test failure otherwise).
+void expect_cl_exception(const std::function<void()>& action, const std::vector<std::string>& parts);
