@@ -265,8 +265,8 @@ bool shifted_cross(const Shape& big, const Shape& small, FixedPoint d)
 bool trees_cross(const CL_CollisionOutline::Impl& a, const CL_CollisionOutline::Impl& b, int start_a, int start_b)
 {
     const Shape &sa = *a.shape, &sb = *b.shape;
-    // Each step replaces one pair by at most fanout pairs, and each tree is
-    // at most a dozen levels deep, so this stack cannot overflow.
+    // Each step replaces one pair by at most eight (the trees' fan-out), and
+    // each tree is at most a dozen levels deep, so this stack cannot overflow.
     std::array<std::pair<int, int>, 512> stack;
     int top = 0;
     stack[top++] = {start_a, start_b};
