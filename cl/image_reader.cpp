@@ -71,6 +71,39 @@ std::string describe_content(const unsigned char* data, size_t size)
     return hex;
 }
 
+// --- File size ---------------------------------------------------------------
+
+// The bound on image files, max_image_file_size, holds the worst case of
+// either format for a picture of max_image_pixels and sides up to
+// max_image_side, plus 16 MiB for metadata (colour profile, Exif, text),
+// whose size neither format bounds.
+constexpr uint64_t image_side = uint64_t(cl_detail::max_image_side);
+constexpr uint64_t image_pixels = uint64_t(cl_detail::max_image_pixels);
+constexpr uint64_t metadata_room = uint64_t(16) << 20;
+
+// PNG: every picture fits as 16-bit RGBA (8 bytes a pixel, the most of any
+// layout) with one filter byte a row; interlaced (Adam7) the passes hold
+// 15/8 of the height in rows plus at most 7, under 2 * 16384. Stored
+// uncompressed, as deflate does with data it cannot shrink: 5 bytes a block
+// of up to 65535, 6 for zlib's header and Adler-32. Split into IDAT chunks of
+// 8 KiB, as libpng writes them, at 12 bytes a chunk; then the signature,
+// IHDR and IEND.
+constexpr uint64_t png_raw = image_pixels * 8 + 2 * image_side;
+constexpr uint64_t png_zlib = 2 + png_raw + 5 * ((png_raw + 65534) / 65535) + 4;
+constexpr uint64_t png_worst = 8 + 25 + png_zlib + 12 * ((png_zlib + 8191) / 8192) + 12;
+static_assert(png_worst + metadata_room <= uint64_t(cl_detail::max_image_file_size));
+
+// JPEG: at most 4 components (CMYK), each of at most the pixels padded to
+// whole MCUs of up to 16x16, which adds at most 15 to each side (whose sum is
+// largest at 16384 + 4096). libjpeg-turbo sizes its output buffer for 2
+// bytes a sample plus 2048 for the headers (tjBufSize) as its worst case.
+// Of the pictures tried, libjpeg made the largest file from random 0 and 255
+// samples in CMYK at quality 100 with its standard tables: 1.83 bytes a
+// sample.
+constexpr uint64_t jpeg_samples = 4 * (image_pixels + 15 * (image_side + image_pixels / image_side) + 15 * 15);
+constexpr uint64_t jpeg_worst = 2 * jpeg_samples + 2048;
+static_assert(jpeg_worst + metadata_room <= uint64_t(cl_detail::max_image_file_size));
+
 void check_declared_size(const std::string& name, uint64_t width, uint64_t height)
 {
     using cl_detail::max_image_pixels;

@@ -20,8 +20,9 @@ public:
     CL_PixelBuffer(int width, int height);
     // Decodes a png, jpg or jpeg file (by extension); throws CL_Exception
     // naming the file and the cause when it is missing, unreadable, not a
-    // regular file, truncated or damaged, of another type than its extension
-    // says, or declares more than 16384 pixels a side or 2^26 in all.
+    // regular file, larger than 532 MiB (before reading it), truncated or
+    // damaged, of another type than its extension says, or declares more
+    // than 16384 pixels a side or 2^26 in all.
     explicit CL_PixelBuffer(const CL_String8& filename);
 
     int get_width() const;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -57,34 +58,51 @@ int open_descriptor(const std::string& path, const std::string& what)
     return fd;
 }
 
+[[noreturn]] void too_large(const std::string& path, const std::string& what, const std::string& size,
+                            const cl_detail::FileSizeLimit& limit)
+{
+    throw CL_Exception(capitalised(what) + " " + path + " " + size + " more than the " + std::to_string(limit.bytes) +
+                       " bytes " + limit.why);
+}
+
 // The size fstat reports for the open file, after checking that it is a
-// regular file and making its reads blocking again.
-size_t checked_size(const Descriptor& file, const std::string& path, const std::string& what)
+// regular file within limit and making its reads blocking again.
+size_t checked_size(const Descriptor& file, const std::string& path, const std::string& what,
+                    const cl_detail::FileSizeLimit& limit)
 {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) fail("open", path, what, errno);
     if (!S_ISREG(info.st_mode))
         throw CL_Exception(capitalised(what) + " " + path + " is not a regular file (it is " +
                            kind_of(info.st_mode) + ")");
+    const uint64_t size = info.st_size > 0 ? uint64_t(info.st_size) : 0;
+    // Before a byte is read: the size on disk says nothing, a sparse file
+    // of gigabytes takes a few blocks.
+    if (size > limit.bytes) too_large(path, what, "is " + std::to_string(size) + " bytes:", limit);
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) fail("open", path, what, errno);
-    return info.st_size > 0 ? size_t(info.st_size) : 0;
+    return size_t(size);
 }
 
 } // namespace
 
 namespace cl_detail {
 
-std::string read_regular_file(const std::string& path, const std::string& what)
+std::string read_regular_file(const std::string& path, const std::string& what, const FileSizeLimit& limit)
 {
     const Descriptor file(open_descriptor(path, what));
-    const size_t expected = checked_size(file, path, what);
+    const size_t expected = checked_size(file, path, what, limit);
     // Sized by fstat, plus one byte so that the end is seen by the first
-    // read past it; a file that grows meanwhile is still read to its end.
+    // read past it. A file that grows meanwhile (or whose size fstat does not
+    // know, as in /proc) is read on, but never past one byte over the limit.
+    const size_t most = size_t(std::min<uint64_t>(limit.bytes, SIZE_MAX - 1)) + 1;
     std::string content(expected + 1, '\0');
     size_t used = 0;
     for (;;) {
-        if (used == content.size()) content.resize(content.size() * 2);
+        if (used == content.size()) {
+            if (used == most) too_large(path, what, "grew while it was read to", limit);
+            content.resize(content.size() > most / 2 ? most : content.size() * 2);
+        }
         const ssize_t n = ::read(file.get(), content.data() + used, content.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -97,10 +115,10 @@ std::string read_regular_file(const std::string& path, const std::string& what)
     return content;
 }
 
-void check_regular_file(const std::string& path, const std::string& what)
+void check_regular_file(const std::string& path, const std::string& what, const FileSizeLimit& limit)
 {
     const Descriptor file(open_descriptor(path, what));
-    checked_size(file, path, what);
+    checked_size(file, path, what, limit);
 }
 
 } // namespace cl_detail

@@ -157,7 +157,12 @@ CL_PixelBuffer cached_image(Impl& impl, const std::string& path)
 
 CL_ResourceManager::CL_ResourceManager(const CL_String8& filename)
 {
-    const std::string text = cl_detail::read_regular_file(filename, "resource document");
+    // No format bounds a resource document, and it is read whole and parsed
+    // into a tree that takes more memory again. 16 MiB is the layer's own
+    // limit, thousands of times the game's document, so that a huge file is
+    // refused before it is read.
+    const std::string text = cl_detail::read_regular_file(
+        filename, "resource document", {uint64_t(16) << 20, "that a resource document may have"});
     const std::string base = std::filesystem::path(filename).parent_path().string();
     *this = cl_detail::load_resource_document(text, filename, base);
 }

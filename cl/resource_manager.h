@@ -16,8 +16,9 @@ class CL_ResourceManager {
 public:
     CL_ResourceManager() = default;
     // Reads the document; throws CL_Exception naming the file when it is
-    // missing, unreadable, not a regular file, malformed (with the parser's
-    // line and reason) or not a resources document.
+    // missing, unreadable, not a regular file, larger than 16 MiB (before
+    // reading it), malformed (with the parser's line and reason) or not a
+    // resources document.
     explicit CL_ResourceManager(const CL_String8& filename);
 
     // True when a resource with this id exists.

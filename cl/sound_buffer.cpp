@@ -96,12 +96,13 @@ struct CL_SoundBuffer_Session::Impl {
 
 namespace {
 
+// A sample is loaded from its bytes in memory, whose size SDL takes as an
+// int: a larger file could not be loaded, so it is refused unread.
+const cl_detail::FileSizeLimit sound_file_limit{uint64_t(INT32_MAX), "that SDL can load a sound from"};
+
 std::shared_ptr<Mix_Chunk> load_chunk(const std::string& path)
 {
-    const std::string bytes = cl_detail::read_regular_file(path, "sound sample");
-    // SDL counts memory in int.
-    if (bytes.size() > size_t(INT32_MAX))
-        throw CL_Exception("Unable to load sound sample " + path + ": the file is larger than 2 GiB");
+    const std::string bytes = cl_detail::read_regular_file(path, "sound sample", sound_file_limit);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) cl_detail::throw_sdl_error("Unable to load sound sample " + path);
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
@@ -157,7 +158,7 @@ CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager
         buffer->chunk_format = output_format();
         buffer->chunk = shared_chunk(buffer->file, buffer->chunk_format);
     } else {
-        cl_detail::check_regular_file(buffer->file, "sound sample");
+        cl_detail::check_regular_file(buffer->file, "sound sample", sound_file_limit);
     }
     impl = std::move(buffer);
 }

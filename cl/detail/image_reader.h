@@ -12,6 +12,12 @@ namespace cl_detail {
 constexpr std::int64_t max_image_side = 16384;
 // The most pixels an image may have in all: 256 MiB decoded.
 constexpr std::int64_t max_image_pixels = std::int64_t(1) << 26;
+// The largest image file the layer reads, 532 MiB: more than any picture
+// within the limits above takes as a PNG or JPEG, with room for metadata
+// (derived in image_reader.cpp), so a larger file is refused unread.
+constexpr std::int64_t max_image_file_size = (std::int64_t(1) << 29) + (std::int64_t(20) << 20);
+// Completes the message refusing a larger file ("more than the N bytes ...").
+constexpr const char* max_image_file_size_why = "that any picture within the limits can take";
 
 // Throws CL_Exception "Unknown image file type '<ext>': <name>" unless the
 // lower-cased extension of name is png, jpg or jpeg.

@@ -1,6 +1,7 @@
 // Files that a hostile or careless user can put in place of the game's data,
 // loaded the way the game loads them: each must end in a CL_Exception that
 // names the file and the cause, quickly, without printing anything itself.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "cl/collision_outline.h"
+#include "cl/detail/image_reader.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
 #include "cl/sound_buffer.h"
@@ -30,6 +32,17 @@ namespace {
 void write_file(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file of size bytes that starts with head and is a hole after it: it
+// takes no disk, but reads as size bytes.
+void write_sparse_file(const std::string& path, const std::string& head, off_t size)
+{
+    write_file(path, head);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::ftruncate(fd, size), 0) << path;
+    ::close(fd);
 }
 
 std::string read_file(const std::string& path)
@@ -98,6 +111,12 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
     write_file(path("wide.png"), png_header(16385, 1));
     write_file(path("many.png"), png_header(8193, 8192));
     write_file(path("huge.jpg"), jpeg_header(40000, 40000));
+    // 3 GB with nothing wrong in the first 33 bytes: unless the size stops
+    // it, the whole file is read before the zeros after IHDR are seen.
+    const off_t three_gb = 3000000000;
+    write_sparse_file(path("sparse.png"), png_header(1024, 768), three_gb);
+    write_sparse_file(path("sparse.wav"), "RIFF\xff\xff\xff\xffWAVE", three_gb);
+    write_sparse_file(path("sparse.xml"), "<resources>\n", three_gb);
     write_file(path("resources.xml"), "<resources>\n"
                                       "  <texture name='header_only' file='header_only.png'/>\n"
                                       "  <sprite name='bomb'><image file='bomb.png'/></sprite>\n"
@@ -113,6 +132,8 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
                                       "  <texture name='many' file='many.png'/>\n"
                                       "  <sprite name='huge_jpeg'><image file='huge.jpg'/></sprite>\n"
                                       "  <sample name='fifo_sound' file='fifo.wav'/>\n"
+                                      "  <texture name='sparse' file='sparse.png'/>\n"
+                                      "  <sample name='sparse_sound' file='sparse.wav'/>\n"
                                       "</resources>\n");
     CL_ResourceManager resources(path("resources.xml"));
     CL_GraphicContext& gc = window.get_gc();
@@ -121,6 +142,9 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
     auto sprite = [&](const char* id) { return [&, id] { CL_Sprite s(gc, id, &resources); }; };
     auto outline = [&](const char* file) { return [&, file] { CL_CollisionOutline o(path(file)); }; };
     auto document = [&](const char* file) { return [&, file] { CL_ResourceManager r(path(file)); }; };
+
+    const std::string image_limit = "more than the " + std::to_string(cl_detail::max_image_file_size) +
+                                    " bytes that any picture within the limits can take";
 
     struct Case {
         const char* name;
@@ -154,6 +178,18 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
         {"side over 16384", sprite("wide"), {"wide.png", "16385x1", "16384 pixels a side"}},
         {"too many pixels in all", texture("many"), {"many.png", "8193x8192", "67108864 pixels"}},
         {"JPEG declaring 40000x40000", sprite("huge_jpeg"), {"huge.jpg", "40000x40000", "16384"}},
+        {"3 GB sparse PNG", texture("sparse"), {"sparse.png", "is 3000000000 bytes", image_limit}},
+        {"3 GB sparse PNG as an outline", outline("sparse.png"), {"sparse.png", "is 3000000000 bytes", image_limit}},
+        {"3 GB sparse sound, no output open", [&] { CL_SoundBuffer s("sparse_sound", &resources); },
+         {"sparse.wav", "is 3000000000 bytes", "more than the 2147483647 bytes that SDL can load a sound from"}},
+        {"3 GB sparse sound, output open",
+         [&] {
+             CL_SoundOutput output(44100, 50);
+             CL_SoundBuffer s("sparse_sound", &resources);
+         },
+         {"sparse.wav", "is 3000000000 bytes", "more than the 2147483647 bytes that SDL can load a sound from"}},
+        {"3 GB sparse document", document("sparse.xml"),
+         {"sparse.xml", "is 3000000000 bytes", "more than the 16777216 bytes that a resource document may have"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
