@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The fuzz pass of CI (tools/test.sh), the same every time it runs: builds
-# the fuzz targets in build-fuzz-ci, replays every input of
-# tests/fuzz/regressions/ and the target's committed corpus through each
-# target, then fuzzes each target from its committed corpus with a fixed
-# seed for a fixed number of runs in one process, both targets side by side
+# the fuzz targets in build-fuzz-ci, replays each target's own regressions
+# (tests/fuzz/regressions/<target>/) and committed corpus through it, then
+# fuzzes each target from its committed corpus with a fixed seed for a
+# fixed number of runs in one process, both targets side by side
 # (about 30 s on 2 cores). Fails on the first crash, sanitizer report or
 # leak, leaving the input in build-fuzz-ci/crashes/; prints each target's
 # final coverage, which two runs of one commit on one machine reproduce.
@@ -36,7 +36,7 @@ targets=(
 fuzz_one() {
   local target=$1 seeds=$2 dict=$3 seed=$4 runs=$5 max_len=$6
   local binary=build-fuzz-ci/tests/fuzz/$target
-  "$binary" -artifact_prefix="build-fuzz-ci/crashes/$target-" tests/fuzz/regressions/* "$seeds"/* || return
+  "$binary" -artifact_prefix="build-fuzz-ci/crashes/$target-" tests/fuzz/regressions/"$target"/* "$seeds"/* || return
   # New inputs go to an empty folder of our own, never into the committed
   # corpus, and are not read back (-reload=0): the run depends on nothing
   # but the seed and the committed files. -use_cmp=0: libFuzzer's compare

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cl/exception.h"
+#include "fuzz/image_input.h"
 #include "image_bytes.h"
 #include "support/test_support.h"
 
@@ -224,4 +227,68 @@ TEST(ImageReader, CmykJpegComesOutInItsColours)
     EXPECT_NEAR(p[1], 0x32, 6);
     EXPECT_NEAR(p[2], 0x14, 6);
     EXPECT_EQ(p[3], 255);
+}
+
+// The image seeds of fuzz_pixels go through the very call the fuzz target
+// makes and come out as their pictures: were the name it reads them under
+// or its mode byte wrong, every image input would stop before a decoder.
+TEST(ImageReader, FuzzImageSeedsDecodeToTheirPictures)
+{
+    struct Pixel {
+        int x, y;
+        uint32_t rgba; // 0xRRGGBBAA
+        int tolerance; // per channel, for JPEG
+    };
+    struct Case {
+        const char* file;
+        int width, height;
+        std::vector<Pixel> pixels;
+    };
+    // What tests/fuzz/make_corpus_pixels.py drew.
+    const Case cases[] = {
+        {"image_rgba.png", 3, 2, {{0, 0, 0xff00007f, 0}, {1, 1, 0x0000ffff, 0}, {2, 1, 0xff00007f, 0}}},
+        {"image_grey.png", 2, 2, {{1, 0, 0x000000ff, 0}, {0, 1, 0xffffffff, 0}}},
+        {"image_palette.png", 4, 1, {{0, 0, 0x999999ff, 0}, {3, 0, 0x999999ff, 0}}},
+        {"image_palette_trns.PNG", 3, 1, {{0, 0, 0x00000000, 0}, {1, 0, 0x00ff00ff, 0}, {2, 0, 0x00000000, 0}}},
+        {"image_interlaced_16bit.PNG", 5, 5,
+         {{4, 0, 0xffff00ff, 0}, {3, 1, 0x102030ff, 0}, {4, 1, 0xbfbf20ff, 0}, {0, 4, 0x000080ff, 0}}},
+        {"image.jpg", 4, 4, {{0, 0, 0xde0730ff, 4}, {3, 3, 0x1a00d3ff, 4}}},
+        {"image_progressive_grey.jpeg", 8, 8, {{0, 0, 0xfefefeff, 2}, {7, 4, 0x6c6c6cff, 2}, {7, 7, 0x000000ff, 2}}},
+        {"image_cmyk.jpg", 8, 8, {{0, 0, 0xc83214ff, 6}, {7, 7, 0xc83214ff, 6}}},
+    };
+    const std::filesystem::path seeds = std::filesystem::path(source_dir()) / "tests/fuzz/corpus_pixels";
+    std::set<std::string> listed, names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        listed.insert(c.file);
+        std::string input = read_file((seeds / c.file).string());
+        const auto* data = reinterpret_cast<const uint8_t*>(input.data());
+        ASSERT_TRUE(fuzz_input::is_image_input(data, input.size()));
+        names.insert(fuzz_input::image_input_name(data[0]));
+        try {
+            const CL_PixelBuffer image = fuzz_input::read_image_input(data, input.size());
+            ASSERT_EQ(image.get_width(), c.width);
+            ASSERT_EQ(image.get_height(), c.height);
+            for (const Pixel& px : c.pixels) {
+                SCOPED_TRACE("pixel " + std::to_string(px.x) + "," + std::to_string(px.y));
+                const uint8_t* p = image.get_data() + (px.y * c.width + px.x) * 4;
+                for (int channel = 0; channel < 4; ++channel)
+                    EXPECT_NEAR(p[channel], int(px.rgba >> (24 - 8 * channel) & 0xff), px.tolerance) << channel;
+            }
+        } catch (const CL_Exception& e) {
+            ADD_FAILURE() << e.message;
+        }
+        // The other decoder's extension refuses the content, as a file's would.
+        input[0] = char(input[0] ^ 2);
+        expect_cl_exception([&] { fuzz_input::read_image_input(data, input.size()); },
+                            {fuzz_input::image_input_name(data[0]), "but its content is"});
+    }
+    EXPECT_EQ(names.size(), 4u) << "the seeds use each name the mode byte can pick";
+    // No image seed is left out of the table above.
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        const std::string input = read_file(entry.path().string());
+        if (fuzz_input::is_image_input(reinterpret_cast<const uint8_t*>(input.data()), input.size())) {
+            EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path() << " is not checked";
+        }
+    }
 }

@@ -247,31 +247,33 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
     EXPECT_TRUE(sprite_handle.is_null());
 }
 
-// Inputs the fuzzer once found faults with: each must load or fail cleanly.
+// Resource documents fuzz_resources once found faults with (the folder of
+// that target alone: other targets' inputs are no documents): each must
+// load or fail cleanly.
 TEST_F(ResourceWindowTest, FuzzRegressionInputsLoadOrFailCleanly)
 {
     CL_GraphicContext& gc = window.get_gc();
-    const fs::path regressions = fs::path(source_dir()) / "tests/fuzz/regressions";
+    const fs::path regressions = fs::path(source_dir()) / "tests/fuzz/regressions/fuzz_resources";
     const std::string dir = temp_dir("resources-fuzz");
     for (const auto& entry : fs::directory_iterator(test_data("resources")))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename());
     int replayed = 0;
-    if (fs::exists(regressions))
-        for (const auto& entry : fs::directory_iterator(regressions)) {
-            SCOPED_TRACE(entry.path().string());
-            ++replayed;
-            write_file(dir + "/input.xml", read_file(entry.path().string()));
-            try {
-                CL_ResourceManager resources(dir + "/input.xml");
-                for (const std::string& id : resources.get_resource_names()) {
-                    try {
-                        if (resources.get_resource_type(id) == "sprite") CL_Sprite(gc, id, &resources);
-                        if (resources.get_resource_type(id) == "texture") CL_Texture(gc, id, &resources);
-                    } catch (const CL_Exception&) {
-                    }
+    for (const auto& entry : fs::directory_iterator(regressions)) {
+        SCOPED_TRACE(entry.path().string());
+        ++replayed;
+        write_file(dir + "/input.xml", read_file(entry.path().string()));
+        try {
+            CL_ResourceManager resources(dir + "/input.xml");
+            for (const std::string& id : resources.get_resource_names()) {
+                try {
+                    if (resources.get_resource_type(id) == "sprite") CL_Sprite(gc, id, &resources);
+                    if (resources.get_resource_type(id) == "texture") CL_Texture(gc, id, &resources);
+                } catch (const CL_Exception&) {
                 }
-            } catch (const CL_Exception&) {
             }
+        } catch (const CL_Exception&) {
         }
-    SUCCEED() << replayed << " inputs replayed";
+    }
+    // A moved or emptied folder would otherwise pass unnoticed.
+    EXPECT_GT(replayed, 0) << "no inputs in " << regressions;
 }

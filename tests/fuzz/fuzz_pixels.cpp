@@ -2,7 +2,9 @@
 // even: two collision outlines built from small images the bytes describe,
 // placed and turned as the bytes say, then collided both ways;
 // odd: the rest of the bytes as an image file for the image reader (a
-// picture or a CL_Exception), when the layer has one.
+// picture or a CL_Exception), under a name whose extension bits 1 and 2 of
+// that byte pick (1: .png, 3: .jpg, 5: .jpeg, 7: .PNG; see image_input.h),
+// so the extension picks the decoder as it does for a file.
 //
 // Outline input, after the mode byte, every missing byte read as 0:
 //   per outline (11 bytes): width % 65, height % 65, alpha limit,
@@ -20,10 +22,7 @@
 #include "cl/collision_outline.h"
 #include "cl/exception.h"
 #include "cl/pixel_buffer.h"
-#if __has_include("cl/detail/image_reader.h")
-#include "cl/detail/image_reader.h"
-#define FUZZ_IMAGE_READER 1
-#endif
+#include "image_input.h"
 
 namespace {
 
@@ -105,11 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     try {
-        if (data[0] % 2 == 0) {
+        if (!fuzz_input::is_image_input(data, size)) {
             collide_outlines(Bytes{data + 1, size - 1});
         } else {
-#ifdef FUZZ_IMAGE_READER
-            const CL_PixelBuffer image = cl_detail::read_image(data + 1, size - 1, "fuzz-input");
+            const CL_PixelBuffer image = fuzz_input::read_image_input(data, size);
             // Touch both ends of the pixels, so that a buffer smaller than
             // its size claims shows up.
             const size_t bytes = size_t(image.get_width()) * size_t(image.get_height()) * 4;
@@ -119,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)first;
                 (void)last;
             }
-#endif
         }
     } catch (const CL_Exception&) {
     }

@@ -35,15 +35,22 @@ def outline_input(name, a, b, far, pixels_a, pixels_b):
         f.write(data)
 
 
-def image_input(name, convert_args, ext, kind=""):
+# The mode byte of an image input for the name it is to be read under (see
+# image_input.h): the extension picks the decoder.
+IMAGE_MODES = {"png": 1, "jpg": 3, "jpeg": 5, "PNG": 7}
+
+
+def image_input(name, convert_args, file_ext, name_ext, coder=""):
+    """An image input: the picture convert writes as file_ext (through the
+    coder given, such as PNG8), to be read under a name ending in name_ext."""
     with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "p." + ext)
-        subprocess.run(["convert"] + convert_args + ["-strip", "-define", "png:exclude-chunks=date,time", kind + path],
-                       check=True)
+        path = os.path.join(tmp, "p." + file_ext)
+        subprocess.run(["convert"] + convert_args + ["-strip", "-define", "png:exclude-chunks=date,time",
+                                                     (coder + ":" if coder else "") + path], check=True)
         with open(path, "rb") as f:
             data = f.read()
     with open(os.path.join(OUT, name), "wb") as f:
-        f.write(b"\1" + data)
+        f.write(bytes([IMAGE_MODES[name_ext]]) + data)
 
 
 os.makedirs(OUT, exist_ok=True)
@@ -73,7 +80,20 @@ outline_input("large_limit_255", shape(64, 64, 255, 3, True, "top_left", -20, -2
               shape(64, 1, 200, 3, False, "center_left", 0, 12, 359), (0, 0, 0),
               alphas(64, 64, lambda x, y: 255 if (x * 7 + y * 13) % 5 else 254), alphas(64, 1, solid))
 
-image_input("image_rgba.png", ["-size", "3x2", "xc:rgba(255,0,0,0.5)", "-fill", "blue", "-draw", "point 1,1"], "png")
-image_input("image_grey.png", ["-size", "2x2", "gradient:black-white", "-type", "Grayscale"], "png")
-image_input("image_palette.png", ["-size", "4x1", "pattern:checkerboard", "-type", "Palette"], "png", "PNG8:")
-image_input("image.jpg", ["-size", "4x4", "gradient:red-blue", "-quality", "50"], "jpg")
+# Every image seed decodes to a picture (tests/cl/image_reader_test.cpp holds
+# what each must give). PNG: every colour type, 16 bits, interlacing, tRNS.
+image_input("image_rgba.png", ["-size", "3x2", "xc:rgba(255,0,0,0.5)", "-fill", "blue", "-draw", "point 1,1"],
+            "png", "png", "PNG32")
+image_input("image_grey.png", ["-size", "2x2", "gradient:black-white", "-type", "Grayscale"], "png", "png")
+image_input("image_palette.png", ["-size", "4x1", "pattern:checkerboard", "-type", "Palette"], "png", "png", "PNG8")
+image_input("image_palette_trns.PNG", ["-size", "3x1", "xc:none", "-fill", "lime", "-draw", "point 1,0"],
+            "png", "PNG", "PNG8")
+image_input("image_interlaced_16bit.PNG", ["-size", "5x5", "gradient:yellow-navy", "-fill", "rgb(16,32,48)",
+                                           "-draw", "point 3,1", "-depth", "16", "-interlace", "PNG"],
+            "png", "PNG", "PNG48")
+# JPEG: baseline colour, progressive grey, CMYK with Adobe's marker.
+image_input("image.jpg", ["-size", "4x4", "gradient:red-blue", "-quality", "50"], "jpg", "jpg")
+image_input("image_progressive_grey.jpeg", ["-size", "8x8", "gradient:white-black", "-colorspace", "Gray",
+                                            "-interlace", "JPEG", "-quality", "75"], "jpg", "jpeg")
+image_input("image_cmyk.jpg", ["-size", "8x8", "xc:rgb(200,50,20)", "-colorspace", "CMYK", "-quality", "90"],
+            "jpg", "jpg")
