@@ -32,10 +32,13 @@ fail() {
 # Starts Xvfb on a display it picks itself and exports DISPLAY. With
 # -displayfd the server takes the first free display under its own lock and
 # writes the number once it listens, so runs side by side never race for one.
+# Without -noreset the server resets whenever its last client leaves (as
+# xdpyinfo, xdotool and a finished game do), and a game connecting during the
+# reset is turned away.
 start_xvfb() {
     local n=
     mkfifo "$WORK/displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # The read ends at the number, or empty when Xvfb exits without one.
     read -r n <"$WORK/displayfd" || true
@@ -44,11 +47,13 @@ start_xvfb() {
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb display :$n does not answer: $(cat "$WORK/xvfb.log")"
 }
 
-# Starts the game in folder $1 with the remaining arguments; stdin is not a terminal.
+# Starts the game in folder $1 with the remaining arguments; stdin is not a
+# terminal. SDL may use only X11: when the connection fails it would otherwise
+# run on in its off-screen driver, with no window ever to come.
 start_game() {
     local folder=$1
     shift
-    (cd "$folder" && SDL_AUDIODRIVER=dummy exec "$BIN" "$@") >"$WORK/out.txt" 2>&1 </dev/null &
+    (cd "$folder" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$BIN" "$@") >"$WORK/out.txt" 2>&1 </dev/null &
     GAME_PID=$!
 }
 
