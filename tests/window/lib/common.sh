@@ -32,13 +32,15 @@ fail() {
 # Starts Xvfb on a display it picks itself and exports DISPLAY. With
 # -displayfd the server takes the first free display under its own lock and
 # writes the number once it listens, so runs side by side never race for one.
+# Auto-repeat is off (-r): a key held past the repeat delay, as a busy machine
+# may do between xdotool's press and release, would count more than once.
 # Without -noreset the server resets whenever its last client leaves (as
 # xdpyinfo, xdotool and a finished game do), and a game connecting during the
 # reset is turned away.
 start_xvfb() {
     local n=
     mkfifo "$WORK/displayfd"
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -r -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # The read ends at the number, or empty when Xvfb exits without one.
     read -r n <"$WORK/displayfd" || true
