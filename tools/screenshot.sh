@@ -20,8 +20,5 @@ for key in Up Up Up Right Up Right Up; do
 done
 sleep 0.2
 shot 0 0 1024 768 "$SRC/docs/screenshot.png"
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-wait_exit 10
+quit_with_escape
 echo "docs/screenshot.png remade"

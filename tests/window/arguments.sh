@@ -14,10 +14,7 @@ for run in plain extra; do
     wait_window
     sleep 0.3
     shot 0 0 1024 768 "$WORK/$run.png"
-    xdotool keydown Escape
-    sleep 0.3
-    xdotool keyup Escape
-    wait_exit 10
+    quit_with_escape
     [ "$GAME_STATUS" = 0 ] || fail "$run run: exit status $GAME_STATUS after Escape"
 done
 # SDL's blending of anti-aliased text may round a channel by a level or two

@@ -11,9 +11,9 @@ background=$(sed -n 's/.*<texture name="background" file="\([^"]*\)".*/\1/p' "$W
 [ -n "$background" ] && [ -f "$WORK/data/$background" ] || fail "no background texture in data/resources.xml"
 cp "$SRC/tests/data/hostile/bomb.png" "$WORK/data/$background"
 start_game "$WORK/data"
-# Generous: the refusal takes milliseconds, a sanitizer build on a busy
-# machine starts slowly; 1.6 GB decoded would take far longer or crash.
-wait_exit 20
+# The refusal takes milliseconds; decoding 1.6 GB would take far longer or
+# crash, and a wait that never ends shows in CTest's TIMEOUT.
+wait_exit "after it refuses the background"
 [ "$GAME_STATUS" = 255 ] || fail "exit status $GAME_STATUS, expected 255"
 head -c 18 "$WORK/out.txt" | grep -qx "Exception caught: " || fail "no report at the start of the output"
 grep -qF "$background declares 20000x20000 pixels" "$WORK/out.txt" || fail "the report does not name the file and its size"

@@ -11,7 +11,7 @@ wait_window
 sleep 0.3
 
 "$WORK/send_close" "$WID" || fail "cannot send the close request"
-wait_exit 10
+wait_exit "after the close request"
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after the close request"
 grep -q "Exception caught" "$WORK/out.txt" && fail "a failure was reported"
 echo PASS

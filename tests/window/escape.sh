@@ -9,10 +9,7 @@ wait_window
 sleep 0.3
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended by itself"
 
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-wait_exit 10
+quit_with_escape
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after Escape"
 grep -q "Exception caught" "$WORK/out.txt" && fail "a failure was reported"
 echo PASS

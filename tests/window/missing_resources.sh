@@ -7,7 +7,7 @@ source "$SRC/tests/window/lib/common.sh"
 start_xvfb
 mkdir -p "$WORK/empty"
 start_game "$WORK/empty"
-wait_exit 20
+wait_exit "after it reports the missing resources.xml"
 [ "$GAME_STATUS" = 255 ] || fail "exit status $GAME_STATUS, expected 255"
 head -c 18 "$WORK/out.txt" | grep -qx "Exception caught: " || fail "no report at the start of the output"
 grep -q "resources.xml" "$WORK/out.txt" || fail "the report does not name resources.xml"

@@ -10,11 +10,7 @@ wait_window
 
 shot 0 0 240 32 "$WORK/before.png"
 xdotool key Up
-sleep 0.4
-shot 0 0 240 32 "$WORK/after.png"
-
-[ "$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1)" != "0" ] ||
-    fail "the heads-up line did not change after the up arrow"
+wait_change 0 0 240 32 "$WORK/before.png" "$WORK/after.png" "the heads-up line to change after the up arrow"
 
 # References: the background with the line written over it by ImageMagick in
 # the same face, at the size that best matches the picture before the press.
@@ -39,9 +35,6 @@ echo "size $best: before 1000:$b1000 999:$b999, after 1000:$a1000 999:$a999"
 awk "BEGIN{exit !($b1000 < $b999)}" || fail "the picture before the press does not read 1000"
 awk "BEGIN{exit !($a999 < $a1000)}" || fail "the picture after the press does not read 999"
 
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-wait_exit 10
+quit_with_escape
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS after Escape"
 echo PASS
