@@ -10,8 +10,14 @@
 #       SECONDS under `nice -n 19 stress-ng --cpu $(nproc)`. Prints for each
 #       the frames, mean frames per second, the smallest, median, 99th
 #       percentile and largest interval between frames, how many intervals
-#       were under 9.5 ms, and the CPU share of one core (utime + stime from
+#       were under 10 ms, and the CPU share of one core (utime + stime from
 #       /proc/<pid>/stat over the same time).
+#       The two pace differently. The game's flip(1) sleeps until 10 ms after
+#       its previous present, so no two of its presents are under 10 ms apart
+#       and every late wake-up costs it that much of its frame rate. The plain
+#       loop keeps a fixed 10 ms schedule of deadlines, so it holds 100 fps
+#       while it misses no deadline, and a present after a late wake-up may
+#       be followed by one less than 10 ms later.
 #   bench/frame_rate_under_load.sh --wake [FRAMES]
 #       How close to a 10 ms grid of deadlines each way of sleeping wakes,
 #       and its CPU cost (bench/frame_rate/wake_accuracy.c), idle and under
@@ -181,10 +187,10 @@ present_stats() {
     first=$(head -1 "$WORK/times")
     last=$(tail -1 "$WORK/times")
     awk 'NR > 1 { printf "%.6f\n", ($1 - last) * 1000 } { last = $1 }' "$WORK/times" | sort -n >"$WORK/intervals"
-    awk -v n="$n" -v first="$first" -v last="$last" '{ v[NR] = $1; if ($1 < 9.5) short++ }
+    awk -v n="$n" -v first="$first" -v last="$last" '{ v[NR] = $1; if ($1 < 10) short++ }
         END {
             p99 = int(NR * 0.99); if (p99 < NR * 0.99) p99++
-            printf "frames=%d fps=%.1f min_ms=%.2f p50_ms=%.2f p99_ms=%.2f max_ms=%.2f under_9.5ms=%d",
+            printf "frames=%d fps=%.1f min_ms=%.3f p50_ms=%.3f p99_ms=%.3f max_ms=%.2f under_10ms=%d",
                 n, (n - 1) / (last - first), v[1], v[int((NR + 1) / 2)], v[p99], v[NR], short
         }' "$WORK/intervals"
 }

@@ -1,7 +1,5 @@
 #include "cl/display_window.h"
 
-#include <algorithm>
-
 #include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
@@ -43,7 +41,7 @@ CL_DisplayWindow::CL_DisplayWindow(const CL_DisplayWindowDescription& descriptio
     if (!w->renderer)
         cl_detail::throw_sdl_error("Unable to create the software renderer for window '" + description.get_title() +
                                    "'");
-    if (description.get_refresh_rate() > 0) w->refresh_rate = description.get_refresh_rate();
+    w->period_ns = cl_detail::refresh_period_ns(description.get_refresh_rate());
 
     auto& context = cl_detail::impl_of(w->gc);
     context = std::make_shared<CL_GraphicContext::Impl>();
@@ -77,33 +75,16 @@ CL_Rect CL_DisplayWindow::get_viewport() const
 
 void CL_DisplayWindow::flip(int interval)
 {
-    cl_detail::checked_impl(impl, "CL_DisplayWindow::flip");
+    Impl& window = cl_detail::checked_impl(impl, "CL_DisplayWindow::flip");
     if (interval > 0) {
-        // A display that refreshes refresh_rate times a second: presents fall
-        // on its ticks, and a frame that misses one waits for the next.
-        const uint64_t tick = std::max<uint64_t>(1, 1000000000 / uint64_t(impl->refresh_rate));
-        const uint64_t now = cl_detail::pacing_now_ns();
-        // The first paced flip sets the ticks' phase; so does a clock that
-        // went back (only a test's clock can).
-        uint64_t target = now;
-        if (impl->paced && now >= impl->last_tick_ns) {
-            target = impl->last_tick_ns + uint64_t(interval) * tick;
-            // Late: the next tick from now, never the ones already missed, so
-            // no burst of quick flips makes up for them.
-            if (target < now) target += (now - target + tick - 1) / tick * tick;
-            // After a wake-up that came late, the present still keeps 95% of
-            // the interval from the previous one: the grid is caught up by a
-            // twentieth of a period a frame instead of in one short frame.
-            const uint64_t earliest = impl->last_present_ns + uint64_t(interval) * tick - tick / 20;
-            cl_detail::pacing_sleep_until_ns(std::max(target, earliest));
-        }
-        impl->paced = true;
-        // The tick itself, not the moment of waking: a late wake-up is not
-        // carried into the next frame.
-        impl->last_tick_ns = target;
-        impl->last_present_ns = cl_detail::pacing_now_ns();
+        if (const auto deadline = window.pacing.deadline(cl_detail::pacing_now_ns(), interval, window.period_ns))
+            cl_detail::pacing_sleep_until_ns(*deadline);
+        // Read again after the sleep: the next interval counts from the
+        // moment this frame really goes out, so a late wake-up never makes
+        // it shorter than a period.
+        window.pacing.presented(cl_detail::pacing_now_ns(), interval);
     }
-    SDL_RenderPresent(impl->renderer);
+    SDL_RenderPresent(window.renderer);
     if (auto& hook = cl_detail::flip_hook()) hook();
 }
 

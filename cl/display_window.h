@@ -23,7 +23,7 @@ public:
         size_ = size;
         client_area_ = client_area;
     }
-    // Refresh rate in Hz for flip pacing; 0 (unset) means 100.
+    // Refresh rate in Hz for flip pacing; 0 (unset) or below means 100.
     void set_refresh_rate(int hz) { refresh_rate_ = hz; }
     const CL_String8& get_title() const { return title_; }
     CL_Size get_size() const { return size_; }
@@ -56,13 +56,15 @@ public:
     CL_InputContext& get_ic();
     // The client area, (0, 0) to (width, height).
     CL_Rect get_viewport() const;
-    // Presents the frame. With interval > 0 it first waits for a tick of the
-    // display's clock (one every 1000/refresh rate ms, counted from the first
-    // paced flip, which presents at once): the first tick at least interval
-    // periods after the previous paced flip's tick that is not yet past, so
-    // paced flips stay at least that far apart and a late frame goes out at
-    // the next tick. interval <= 0 presents at once and leaves the ticks as
-    // they were. Throws CL_Exception on an empty handle or if the wait fails.
+    // Presents the frame. With interval n > 0 (paced) it first sleeps until
+    // n refresh periods (1000/refresh rate ms, 10 ms by default) after the
+    // previous paced flip presented, and presents at once when that moment
+    // has already passed; the first paced flip presents at once and only
+    // records its time. So paced flips are at least n periods apart, and a
+    // frame whose work takes longer goes out as soon as it is done. Each paced
+    // flip's time is read right before presenting, after the sleep.
+    // interval <= 0 presents at once and leaves the pacing as it was. Throws
+    // CL_Exception on an empty handle or if the sleep fails.
     void flip(int interval = -1);
     // Fires when the window system asks to close the window; the window stays open.
     CL_Signal_v0& sig_window_close();

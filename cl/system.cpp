@@ -209,10 +209,12 @@ void pacing_sleep_until_ns(uint64_t ns)
     // only leaves the default, so the result is not checked.
     thread_local const bool slack_set = prctl(PR_SET_TIMERSLACK, pacing_timer_slack_ns, 0, 0, 0) == 0;
     (void)slack_set;
-    // An absolute deadline: a wake-up that comes late does not move the next
-    // one. No busy wait for the last stretch: it would wake under a
-    // microsecond late instead of about 80, the same for every frame, at some
-    // 30 us of CPU a frame, and does nothing for wake-ups held up by other work.
+    // An absolute deadline: a sleep that a signal cuts short goes on to the
+    // same moment, and time lost between reading the clock and going to
+    // sleep is not added to the wait. No busy wait for the last stretch: it
+    // would wake under a microsecond late instead of about 80, the same for
+    // every frame, at some 30 us of CPU a frame, and does nothing for
+    // wake-ups held up by other work.
     const timespec deadline{time_t(ns / 1000000000), long(ns % 1000000000)};
     for (;;) {
         const int error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);

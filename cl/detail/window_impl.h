@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "cl/detail/frame_pacing.h"
 #include "cl/display_window.h"
 #include "cl/input.h"
 
@@ -29,18 +30,14 @@ struct CL_DisplayWindow::Impl {
     SDL_Window* window = nullptr;     // owned
     SDL_Renderer* renderer = nullptr; // owned
     Uint32 id = 0;
-    int refresh_rate = 100;
+    // The refresh period that paces the flips, in ns.
+    uint64_t period_ns = cl_detail::refresh_period_ns(0);
     CL_GraphicContext gc;
     CL_InputContext ic;
     CL_Signal_v0 close;
     std::shared_ptr<bool> focus = std::make_shared<bool>(false);
-    // Flip pacing: whether a paced flip has happened, and the display tick it
-    // was presented on (pacing clock, ns); later ticks are whole refresh
-    // periods after it.
-    bool paced = false;
-    uint64_t last_tick_ns = 0;
-    // When the last paced flip actually presented (pacing clock, ns).
-    uint64_t last_present_ns = 0;
+    // When the last paced flip presented.
+    cl_detail::FramePacing pacing;
     // Mouse double clicks: the button and time of the last single press.
     int last_press_button = 0;
     uint64_t last_press_time = 0;
