@@ -1,6 +1,8 @@
 #include "cl/test_seams.h"
 
-#include <SDL_image.h>
+#include <png.h>
+
+#include <cstring>
 
 #include "cl/detail/display_impl.h"
 #include "cl/detail/live_counts.h"
@@ -96,13 +98,14 @@ CL_PixelBuffer read_pixels(CL_DisplayWindow& window)
 
 void save_png(const CL_PixelBuffer& image, const CL_String8& filename)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.get_data()),
-                                                              image.get_width(), image.get_height(), 32,
-                                                              image.get_pitch(), SDL_PIXELFORMAT_RGBA32);
-    if (!surface) cl_detail::throw_sdl_error("Unable to save " + filename);
-    const int failed = IMG_SavePNG(surface, filename.c_str());
-    SDL_FreeSurface(surface);
-    if (failed) cl_detail::throw_sdl_error("Unable to save " + filename);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.get_width());
+    png.height = png_uint_32(image.get_height());
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, filename.c_str(), 0, image.get_data(), 0, nullptr))
+        throw CL_Exception("cl_test::save_png: unable to write " + filename + ": " + png.message);
 }
 
 int sound_play_count()
