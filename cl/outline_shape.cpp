@@ -24,8 +24,8 @@ void OutlineShape::build(const CL_PixelBuffer& image, int alpha_limit, CL_Outlin
     width = image.get_width();
     height = image.get_height();
     if (width <= 0 || height <= 0) return;
-    // One tracer per thread keeps its working memory from one build to the next.
-    thread_local ContourTracer tracer;
+    // One tracer keeps its working memory from one build to the next.
+    static ContourTracer tracer;
     const Contours& reduced = tracer.reduce(tracer.trace(image, alpha_limit, get_insides), tolerance);
 
     const size_t count = reduced.size();

@@ -2,7 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <atomic>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -21,11 +20,12 @@
 
 namespace {
 
-std::atomic<int> started_sessions{0};
+int started_sessions = 0;
 
 // What each mixer channel is playing, kept on the main thread: the chunk
 // stays alive until the channel is found idle here, so that no chunk is ever
-// freed from the mixer's own thread or while it plays.
+// freed from the mixer's own thread or while it plays. The layer hands the
+// mixer no callbacks, so that thread never touches this and it needs no lock.
 struct Channel {
     std::shared_ptr<Mix_Chunk> chunk;
     uint64_t session = 0;
@@ -241,7 +241,7 @@ void release_sound_sessions()
 
 int cl_detail::started_sound_sessions()
 {
-    return started_sessions.load();
+    return started_sessions;
 }
 
 int cl_detail::live_sound_chunks()

@@ -120,5 +120,5 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_
 
 int cl_detail::live_uploaded_images()
 {
-    return UploadedImage::alive.load();
+    return UploadedImage::alive;
 }

@@ -34,7 +34,7 @@ double outline_tolerance(CL_OutlineAccuracy accuracy);
 
 // Traces and thins contours, keeping its working memory from one image to the
 // next so that building many outlines does not fetch fresh pages from the
-// system every time. One tracer serves one thread.
+// system every time.
 class ContourTracer {
 public:
     ContourTracer();

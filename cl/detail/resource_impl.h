@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <pugixml.hpp>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +31,7 @@ struct UploadedImage {
         --alive;
     }
     // How many exist, for the test seams.
-    static inline std::atomic<int> alive{0};
+    static inline int alive = 0;
     // Empty until texture_of makes it from pending.
     CL_Texture texture;
     CL_PixelBuffer pending;
