@@ -18,9 +18,8 @@ constexpr double leaf_extent = 24;
 
 } // namespace
 
-void OutlineShape::build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides)
+void OutlineShape::build(const CL_PixelBuffer& image, int alpha_limit, double tolerance, bool get_insides)
 {
-    const double tolerance = outline_tolerance(accuracy);
     width = image.get_width();
     height = image.get_height();
     if (width <= 0 || height <= 0) return;
