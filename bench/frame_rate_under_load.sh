@@ -102,7 +102,7 @@ SECONDS_EACH=${2:-20}
 GAME=$BUILD/brindlefall
 [ -x "$GAME" ] || { echo "no game at $GAME: build it first" >&2; exit 1; }
 
-cc -O2 -o "$WORK/plain_loop" "$SRC/bench/frame_rate/plain_loop.c" $(pkg-config --cflags --libs sdl2 SDL2_image)
+cc -O2 -o "$WORK/plain_loop" "$SRC/bench/frame_rate/plain_loop.c" $(pkg-config --cflags --libs sdl2 libpng)
 SDL_LIB=$(ldd "$GAME" | awk '/libSDL2-2\.0\.so/ { print $3 }')
 [ "$(ldd "$WORK/plain_loop" | awk '/libSDL2-2\.0\.so/ { print $3 }')" = "$SDL_LIB" ] ||
     { echo "the game and the plain loop load different SDL libraries" >&2; exit 1; }

@@ -1,8 +1,7 @@
 // The game's start-up and one flying frame written directly against SDL2,
-// SDL2_image, SDL2_ttf and SDL2_mixer, to compare with the same work done by
+// libpng, SDL2_ttf and SDL2_mixer, to compare with the same work done by
 // the game (game_bench.cpp).
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "data_folder.h"
+#include "png_surface.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ struct PlainScene {
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) std::abort();
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         TTF_Init();
         Mix_Init(MIX_INIT_OGG);
         window = SDL_CreateWindow("Brindlefall", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
@@ -51,7 +50,7 @@ struct PlainScene {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!window || !renderer) std::abort();
         if (Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 2, 2048, nullptr, 0) != 0) std::abort();
-        SDL_Surface* image = IMG_Load("Gfx/background.png");
+        SDL_Surface* image = load_png_surface("Gfx/background.png");
         if (!image) std::abort();
         background = SDL_CreateTextureFromSurface(renderer, image);
         SDL_FreeSurface(image);
@@ -78,13 +77,12 @@ struct PlainScene {
         SDL_DestroyWindow(window);
         Mix_Quit();
         TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
     }
     // An image as a run-length encoded surface in the window's pixel format.
     SDL_Surface* load(const char* file)
     {
-        SDL_Surface* image = IMG_Load(file);
+        SDL_Surface* image = load_png_surface(file);
         if (!image) std::abort();
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(image);

@@ -1,8 +1,7 @@
 // The cost of loading resources and drawing a game frame through the layer,
-// each beside the same work written directly against SDL2, SDL2_image and
+// each beside the same work written directly against SDL2, libpng and
 // SDL2_ttf, and a memcpy of one frame as the yardstick.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
@@ -24,6 +23,7 @@
 #include "cl/sprite.h"
 #include "cl/test_seams.h"
 #include "cl/texture.h"
+#include "png_surface.h"
 
 namespace {
 
@@ -132,9 +132,9 @@ void BM_SdlLoad(benchmark::State& state)
     SDL_Renderer* renderer = SDL_CreateRenderer(SDL_CreateWindow("sdl", 0, 0, W, H, SDL_WINDOW_HIDDEN), -1,
                                                 SDL_RENDERER_SOFTWARE);
     for (auto _ : state) {
-        SDL_Surface* bg = IMG_Load((l.data.dir + "/background.png").c_str());
+        SDL_Surface* bg = load_png_surface((l.data.dir + "/background.png").c_str());
         SDL_Texture* bg_texture = SDL_CreateTextureFromSurface(renderer, bg);
-        SDL_Surface* owl = IMG_Load((l.data.dir + "/owl.png").c_str());
+        SDL_Surface* owl = load_png_surface((l.data.dir + "/owl.png").c_str());
         SDL_Texture* owl_texture = SDL_CreateTextureFromSurface(renderer, owl);
         SDL_SetTextureBlendMode(owl_texture, SDL_BLENDMODE_BLEND);
         benchmark::DoNotOptimize(owl_texture);
@@ -189,7 +189,7 @@ void BM_SdlFrame(benchmark::State& state)
     SDL_Window* window = SDL_CreateWindow("sdl", 0, 0, W, H, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     auto load = [&](const char* name) {
-        SDL_Surface* surface = IMG_Load((l.data.dir + "/" + name).c_str());
+        SDL_Surface* surface = load_png_surface((l.data.dir + "/" + name).c_str());
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
         SDL_FreeSurface(surface);
         return texture;

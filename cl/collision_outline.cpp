@@ -116,11 +116,11 @@ void CL_CollisionOutline::Impl::update()
 {
     if (!dirty) return;
     const int width = shape->width, height = shape->height;
-    const cl_detail::OriginPoint aligned = cl_detail::origin_point(align, width, height);
+    const cl_detail::OriginPoint aligned = cl_detail::origin_point(align, width, height, "CL_CollisionOutline");
     // The image's top-left corner, and its centre, which it turns about.
     left = double(tx) - aligned.x + double(align_x);
     top = double(ty) - aligned.y + double(align_y);
-    const cl_detail::OriginPoint centre = cl_detail::origin_point(origin_center, width, height);
+    const cl_detail::OriginPoint centre = cl_detail::origin_point(origin_center, width, height, "CL_CollisionOutline");
 
     double degrees = std::fmod(double(angle.to_degrees()), 360.0);
     if (degrees < 0) degrees += 360.0;
@@ -312,13 +312,15 @@ cl_detail::WeakCache<ShapeKey, Shape>& shape_cache()
     return cache;
 }
 
-// The shape of key, traced from image() only when no outline holds it already;
-// throws CL_Exception like the tracing (or image()).
-template <class Image> std::shared_ptr<const Shape> shared_shape(const ShapeKey& key, Image&& image)
+// The shape of key, traced from image() and thinned by tolerance (that of
+// key.accuracy) only when no outline holds it already; throws CL_Exception
+// like the tracing (or image()).
+template <class Image>
+std::shared_ptr<const Shape> shared_shape(const ShapeKey& key, double tolerance, Image&& image)
 {
     return shape_cache().get(key, [&] {
         auto shape = std::make_unique<Shape>();
-        shape->build(image(), key.alpha_limit, CL_OutlineAccuracy(key.accuracy), key.get_insides);
+        shape->build(image(), key.alpha_limit, tolerance, key.get_insides);
         return shape;
     });
 }
@@ -328,16 +330,19 @@ template <class Image> std::shared_ptr<const Shape> shared_shape(const ShapeKey&
 CL_CollisionOutline::CL_CollisionOutline(const CL_String8& filename, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
 {
+    // A bad accuracy is refused before the file is read.
+    const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollisionOutline");
     const ShapeKey key{cl_detail::file_key(filename), -1, -1, -1, -1, alpha_limit, int(accuracy), get_insides};
-    impl = std::make_shared<Impl>(shared_shape(key, [&] { return CL_PixelBuffer(filename); }));
+    impl = std::make_shared<Impl>(shared_shape(key, tolerance, [&] { return CL_PixelBuffer(filename); }));
 }
 
 CL_CollisionOutline::CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
 {
+    const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollisionOutline");
     // Pixels in memory may change between two outlines: traced every time.
     auto shape = std::make_shared<Shape>();
-    shape->build(image, alpha_limit, accuracy, get_insides);
+    shape->build(image, alpha_limit, tolerance, get_insides);
     impl = std::make_shared<Impl>(std::move(shape));
 }
 
@@ -353,7 +358,7 @@ void CL_CollisionOutline::set_translation(float x, float y)
 void CL_CollisionOutline::set_alignment(CL_Origin origin, float x, float y)
 {
     Impl& o = cl_detail::checked_impl(impl, "CL_CollisionOutline::set_alignment");
-    cl_detail::origin_point(origin, 0, 0); // refuses an origin out of range
+    cl_detail::origin_point(origin, 0, 0, "CL_CollisionOutline::set_alignment"); // refuses an origin out of range
     o.align = origin;
     o.align_x = x;
     o.align_y = y;
@@ -468,7 +473,8 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
     cl_detail::checked_impl(cl_detail::impl_of(gc), "CL_CollidableSprite::create_collision_outlines(gc)");
     if (resources)
         cl_detail::checked_impl(cl_detail::impl_of(*resources), "CL_CollidableSprite::create_collision_outlines(resources)");
-    cl_detail::outline_tolerance(accuracy); // refuses a bad accuracy before any file is read
+    // A bad accuracy is refused before any file is read.
+    const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollidableSprite::create_collision_outlines");
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);
     std::vector<CL_CollisionOutline> outlines;
@@ -486,7 +492,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
         }
         CL_CollisionOutline outline;
         cl_detail::impl_of(outline) = std::make_shared<CL_CollisionOutline::Impl>(
-            shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); }));
+            shared_shape(key, tolerance, [&] { return whole ? image : image.copy(frame.rect); }));
         outlines.push_back(std::move(outline));
     }
     return outlines;

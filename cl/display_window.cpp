@@ -49,7 +49,8 @@ CL_DisplayWindow::CL_DisplayWindow(const CL_DisplayWindowDescription& descriptio
     context->renderer = w->renderer;
     context->renderer_life = std::make_shared<char>();
     if (SDL_GetRendererOutputSize(w->renderer, &context->width, &context->height) != 0)
-        cl_detail::throw_sdl_error("SDL_GetRendererOutputSize failed");
+        cl_detail::throw_sdl_error("Unable to create window '" + description.get_title() +
+                                   "': SDL_GetRendererOutputSize failed");
 
     *w->focus = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     w->ic = cl_detail::make_input_context(w->focus);

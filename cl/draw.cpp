@@ -13,7 +13,7 @@ Uint8 channel(float v) { return Uint8(std::lround(std::fmin(std::fmax(v, 0.0f), 
 void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colorf& color,
                       const CL_Rectf& texture_rect)
 {
-    SDL_Renderer* renderer = cl_detail::renderer_of(gc);
+    SDL_Renderer* renderer = cl_detail::renderer_of(gc, "CL_Draw::texture");
     const CL_Texture& bound = cl_detail::impl_of(gc)->bound[0];
     if (bound.is_null()) throw CL_Exception("CL_Draw::texture: no texture bound to unit 0");
     const CL_Texture::Impl& image = *cl_detail::impl_of(bound);

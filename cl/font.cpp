@@ -91,7 +91,7 @@ std::string find_font_file(const std::string& family)
 
 CL_Font::CL_Font(CL_GraphicContext& gc, const CL_String8& typeface, int height)
 {
-    cl_detail::renderer_of(gc);
+    cl_detail::renderer_of(gc, "CL_Font");
     if (height <= 0)
         throw CL_Exception("CL_Font: height " + std::to_string(height) + " of typeface '" + typeface +
                            "' is not a positive line spacing");
@@ -127,7 +127,7 @@ CL_Font::CL_Font(CL_GraphicContext& gc, const CL_String8& typeface, int height)
 void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& text, const CL_Colorf& color)
 {
     Impl& font = cl_detail::checked_impl(impl, "CL_Font::draw_text");
-    SDL_Renderer* renderer = cl_detail::renderer_of(gc);
+    SDL_Renderer* renderer = cl_detail::renderer_of(gc, "CL_Font::draw_text");
     if (text.empty()) return;
     const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
     if (font.renderer_life.lock() != life) {

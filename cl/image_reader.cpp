@@ -177,8 +177,9 @@ bool png_begin(png_structp png, png_infop info, png_uint_32* width, png_uint_32*
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     const int color_type = png_get_color_type(png, info);
-    // The same conversions SDL_image makes, so that the pixels do not change:
-    // no gamma correction, 16-bit channels cut to their high byte.
+    // The conversions SDL_image made when it read the pictures, so that their
+    // pixels stayed the same without it: no gamma correction, 16-bit channels
+    // cut to their high byte.
     png_set_expand(png);
     png_set_strip_16(png);
     if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);

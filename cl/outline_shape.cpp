@@ -18,14 +18,13 @@ constexpr double leaf_extent = 24;
 
 } // namespace
 
-void OutlineShape::build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides)
+void OutlineShape::build(const CL_PixelBuffer& image, int alpha_limit, double tolerance, bool get_insides)
 {
-    const double tolerance = outline_tolerance(accuracy);
     width = image.get_width();
     height = image.get_height();
     if (width <= 0 || height <= 0) return;
-    // One tracer per thread keeps its working memory from one build to the next.
-    thread_local ContourTracer tracer;
+    // One tracer keeps its working memory from one build to the next.
+    static ContourTracer tracer;
     const Contours& reduced = tracer.reduce(tracer.trace(image, alpha_limit, get_insides), tolerance);
 
     const size_t count = reduced.size();

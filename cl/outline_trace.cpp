@@ -230,7 +230,7 @@ void walk_cycles(const std::vector<Corner>& corners, const SolidBits& s, bool ge
         bool horizontal = true;
         do {
             if (j < 0 || seen[j])
-                throw CL_Exception("Collision outline: broken contour at corner " + std::to_string(first));
+                throw CL_Exception("CL_CollisionOutline: broken contour at corner " + std::to_string(first));
             seen[j] = 1;
             if (keep) out.points.push_back({corners[j].x, corners[j].y});
             j = horizontal ? corners[j].h : corners[j].v;
@@ -341,7 +341,7 @@ void ContourTracer::Work::reduce_contour(const GridPoint* p, int n, double toler
         if (keep[(i - shift + n) % n]) out.push_back(p[i]);
 }
 
-double outline_tolerance(CL_OutlineAccuracy accuracy)
+double outline_tolerance(CL_OutlineAccuracy accuracy, const char* operation)
 {
     switch (accuracy) {
     case accuracy_raw: return 0;
@@ -350,7 +350,7 @@ double outline_tolerance(CL_OutlineAccuracy accuracy)
     case accuracy_low: return 2.0;
     case accuracy_poor: return 3.0;
     }
-    throw CL_Exception("Invalid collision outline accuracy " + std::to_string(static_cast<int>(accuracy)));
+    throw CL_Exception(std::string(operation) + ": invalid accuracy " + std::to_string(static_cast<int>(accuracy)));
 }
 
 ContourTracer::ContourTracer() : work(std::make_unique<Work>()) {}

@@ -18,7 +18,7 @@ struct CL_PixelBuffer::Impl {
 CL_PixelBuffer::CL_PixelBuffer(int width, int height) : impl(std::make_shared<Impl>())
 {
     if (width < 0 || height < 0)
-        throw CL_Exception("Invalid image size " + std::to_string(width) + "x" + std::to_string(height));
+        throw CL_Exception("CL_PixelBuffer: invalid size " + std::to_string(width) + "x" + std::to_string(height));
     impl->width = width;
     impl->height = height;
     impl->data.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -71,10 +71,10 @@ CL_PixelBuffer CL_PixelBuffer::copy(const CL_Rect& rect) const
     const Impl& image = cl_detail::checked_impl(impl, "CL_PixelBuffer::copy");
     if (rect.left < 0 || rect.top < 0 || rect.right > image.width || rect.bottom > image.height ||
         rect.right < rect.left || rect.bottom < rect.top)
-        throw CL_Exception("Rectangle (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
-                           std::to_string(rect.right) + "," + std::to_string(rect.bottom) +
-                           ") lies outside the image of " + std::to_string(image.width) + "x" +
-                           std::to_string(image.height));
+        throw CL_Exception("CL_PixelBuffer::copy: rectangle (" + std::to_string(rect.left) + "," +
+                           std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," +
+                           std::to_string(rect.bottom) + ") lies outside the image of " + std::to_string(image.width) +
+                           "x" + std::to_string(image.height));
     CL_PixelBuffer out(rect.get_width(), rect.get_height());
     for (int y = 0; y < rect.get_height(); ++y)
         std::memcpy(out.get_data() + static_cast<size_t>(y) * out.get_pitch(),

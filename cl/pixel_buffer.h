@@ -16,7 +16,8 @@ struct Access;
 class CL_PixelBuffer {
 public:
     CL_PixelBuffer() = default;
-    // A new image, every pixel transparent black.
+    // A new image, every pixel transparent black; throws CL_Exception for a
+    // negative size.
     CL_PixelBuffer(int width, int height);
     // Decodes a png, jpg or jpeg file (by extension); throws CL_Exception
     // naming the file and the cause when it is missing, unreadable, not a

@@ -1,7 +1,6 @@
 #include "cl/setup.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
@@ -10,7 +9,6 @@
 // SDL counts its subsystem starts itself; the libraries on top do not, so
 // each keeps a count here and is shut down with its last user.
 namespace {
-int image_users = 0;
 int font_users = 0;
 int mixer_users = 0;
 } // namespace
@@ -31,20 +29,9 @@ CL_SetupDisplay::CL_SetupDisplay()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         cl_detail::throw_sdl_error("CL_SetupDisplay: SDL_Init(SDL_INIT_VIDEO) failed");
-    const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-    if ((IMG_Init(wanted) & wanted) != wanted) {
-        const std::string reason = IMG_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw CL_Exception("CL_SetupDisplay: IMG_Init(PNG, JPG) failed: " + reason);
-    }
-    ++image_users;
 }
 
-CL_SetupDisplay::~CL_SetupDisplay()
-{
-    if (--image_users == 0) IMG_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+CL_SetupDisplay::~CL_SetupDisplay() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 CL_SetupSWRender::CL_SetupSWRender()
 {

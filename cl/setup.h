@@ -9,7 +9,7 @@ public:
     CL_SetupCore& operator=(const CL_SetupCore&) = delete;
 };
 
-// Starts video and image loading; destruction shuts them down. Throws CL_Exception.
+// Starts video; destruction shuts it down. Throws CL_Exception.
 class CL_SetupDisplay {
 public:
     CL_SetupDisplay();

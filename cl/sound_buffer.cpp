@@ -2,7 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <atomic>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -21,11 +20,12 @@
 
 namespace {
 
-std::atomic<int> started_sessions{0};
+int started_sessions = 0;
 
 // What each mixer channel is playing, kept on the main thread: the chunk
 // stays alive until the channel is found idle here, so that no chunk is ever
-// freed from the mixer's own thread or while it plays.
+// freed from the mixer's own thread or while it plays. The layer hands the
+// mixer no callbacks, so that thread never touches this and it needs no lock.
 struct Channel {
     std::shared_ptr<Mix_Chunk> chunk;
     uint64_t session = 0;
@@ -45,7 +45,9 @@ void reap_idle_channels()
         if (channels[i].chunk && !Mix_Playing(int(i))) channels[i] = Channel{};
 }
 
-// A channel that plays nothing, making more when all are busy.
+// A channel that plays nothing, making more when all are busy; throws
+// CL_Exception naming CL_SoundBuffer_Session::play, its caller, when the
+// mixer makes none.
 int free_channel()
 {
     const int count = Mix_AllocateChannels(-1);
@@ -54,7 +56,7 @@ int free_channel()
     for (int i = 0; i < count; ++i)
         if (!Mix_Playing(i)) return i;
     const int grown = Mix_AllocateChannels(count > 0 ? count * 2 : 8);
-    if (grown <= count) cl_detail::throw_sdl_error("CL_SoundBuffer: Mix_AllocateChannels failed");
+    if (grown <= count) cl_detail::throw_sdl_error("CL_SoundBuffer_Session::play: Mix_AllocateChannels failed");
     channels.resize(size_t(grown));
     return count;
 }
@@ -137,6 +139,14 @@ std::shared_ptr<Mix_Chunk> shared_chunk(const std::string& path, const OutputFor
     return std::shared_ptr<Mix_Chunk>(shared, shared->chunk.get());
 }
 
+// Throws CL_Exception "<operation>: no sound output is open to play <file>"
+// when no output is open.
+void require_output(const char* operation, const std::string& file)
+{
+    if (!cl_detail::sound_output_open())
+        throw CL_Exception(std::string(operation) + ": no sound output is open to play " + file);
+}
+
 bool owns_channel(const CL_SoundBuffer_Session::Impl& session)
 {
     return session.channel >= 0 && size_t(session.channel) < channels.size() &&
@@ -176,9 +186,7 @@ float CL_SoundBuffer::get_volume() const
 
 CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
 {
-    cl_detail::checked_impl(impl, "CL_SoundBuffer::prepare");
-    if (!cl_detail::sound_output_open())
-        throw CL_Exception("CL_SoundBuffer: no sound output is open to play " + impl->file);
+    require_output("CL_SoundBuffer::prepare", cl_detail::checked_impl(impl, "CL_SoundBuffer::prepare").file);
     // A chunk converted for an output that has since been closed does not
     // suit one opened with another format.
     const OutputFormat now = output_format();
@@ -199,7 +207,7 @@ CL_SoundBuffer_Session CL_SoundBuffer::prepare(bool looping, CL_SoundOutput*)
 
 CL_SoundBuffer_Session CL_SoundBuffer::play(bool looping, CL_SoundOutput* output)
 {
-    cl_detail::checked_impl(impl, "CL_SoundBuffer::play");
+    require_output("CL_SoundBuffer::play", cl_detail::checked_impl(impl, "CL_SoundBuffer::play").file);
     CL_SoundBuffer_Session session = prepare(looping, output);
     session.play();
     return session;
@@ -209,12 +217,12 @@ void CL_SoundBuffer_Session::play()
 {
     cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::play");
     if (!cl_detail::sound_output_open() || !impl->chunk)
-        throw CL_Exception("CL_SoundBuffer_Session: no sound output is open to play " + impl->file);
+        throw CL_Exception("CL_SoundBuffer_Session::play: no sound output is open to play " + impl->file);
     if (owns_channel(*impl)) Mix_HaltChannel(impl->channel);
     const int channel = free_channel();
     Mix_Volume(channel, int(std::lround(impl->volume * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(channel, impl->chunk.get(), impl->looping ? -1 : 0) < 0)
-        cl_detail::throw_sdl_error("CL_SoundBuffer_Session: Mix_PlayChannel(" + impl->file + ") failed");
+        cl_detail::throw_sdl_error("CL_SoundBuffer_Session::play: Mix_PlayChannel(" + impl->file + ") failed");
     channels[size_t(channel)] = Channel{impl->chunk, impl->id};
     impl->channel = channel;
     ++started_sessions;
@@ -242,7 +250,7 @@ void release_sound_sessions()
 
 int cl_detail::started_sound_sessions()
 {
-    return started_sessions.load();
+    return started_sessions;
 }
 
 int cl_detail::live_sound_chunks()

@@ -40,10 +40,10 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
     shared->frames.reserve(desc.frames.size());
     shared->delays.reserve(desc.frames.size());
     for (const cl_detail::FrameDesc& frame : desc.frames) {
-        shared->frames.push_back({cl_detail::upload_image(gc, *cl_detail::impl_of(*resources), frame.file),
-                                  SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(),
-                                           frame.rect.get_height()},
-                                  frame.offset});
+        shared->frames.push_back(
+            {cl_detail::upload_image(gc, *cl_detail::impl_of(*resources), frame.file, "CL_Sprite"),
+             SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(), frame.rect.get_height()},
+             frame.offset});
         shared->delays.push_back(frame.delay);
     }
     shared->loop = desc.loop;
@@ -65,7 +65,7 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
     // Refuses a missing id, a resource of another kind and an empty graphic
     // context before anything is looked up.
     cl_detail::find_resource(resources, resource_id, "sprite");
-    cl_detail::renderer_of(gc);
+    cl_detail::renderer_of(gc, "CL_Sprite");
     const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
     auto sprite = std::make_shared<Impl>();
     sprite->shared = cl_detail::impl_of(*resources)->sprites.get(
@@ -89,10 +89,10 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 {
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::draw");
     if (s.animation.finished && s.animation.on_finish == cl_detail::OnFinish::blank) return;
-    SDL_Renderer* renderer = cl_detail::renderer_of(gc);
+    SDL_Renderer* renderer = cl_detail::renderer_of(gc, "CL_Sprite::draw");
     const cl_detail::SharedSprite::Frame& frame = s.frame(s.animation.current);
     const float w = float(frame.src.w), h = float(frame.src.h);
-    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.align_origin, w, h);
+    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.align_origin, w, h, "CL_Sprite::draw");
     const float left = x - float(anchor.x) + float(s.align_offset.x + frame.offset.x);
     const float top = y - float(anchor.y) + float(s.align_offset.y + frame.offset.y);
     // Written so that NaN counts as 0.
@@ -102,8 +102,8 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
         // The software renderer draws into the window's surface: blit the
         // run-length encoded copy there, after what is queued before it.
         SDL_Surface* target = SDL_GetWindowSurface(cl_detail::impl_of(gc)->window);
-        if (!target) cl_detail::throw_sdl_error("SDL_GetWindowSurface failed");
-        if (SDL_RenderFlush(renderer) != 0) cl_detail::throw_sdl_error("SDL_RenderFlush failed");
+        if (!target) cl_detail::throw_sdl_error("CL_Sprite::draw: SDL_GetWindowSurface failed");
+        if (SDL_RenderFlush(renderer) != 0) cl_detail::throw_sdl_error("CL_Sprite::draw: SDL_RenderFlush failed");
         SDL_Rect src = frame.src;
         // Whole pixels as the renderer's own copy takes them.
         SDL_Rect dst{int(left), int(top), frame.src.w, frame.src.h};
@@ -112,9 +112,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
         return;
     }
 
-    SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image);
+    SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image, "CL_Sprite::draw");
     const bool plain_copy = frame.image->opaque && alpha == 255 && s.angle == 0;
-    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.rotation_origin, w, h);
+    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.rotation_origin, w, h, "CL_Sprite::draw");
     const SDL_FPoint center{float(hotspot.x) + float(s.rotation_offset.x),
                             float(hotspot.y) + float(s.rotation_offset.y)};
     const SDL_FRect dst{left, top, w, h};
@@ -125,7 +125,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
                            ? SDL_RenderCopyF(renderer, texture, &frame.src, &dst)
                            : SDL_RenderCopyExF(renderer, texture, &frame.src, &dst, double(s.angle), &center,
                                                SDL_FLIP_NONE);
-    if (failed) cl_detail::throw_sdl_error("CL_Sprite::draw: SDL_RenderCopyExF failed");
+    if (failed)
+        cl_detail::throw_sdl_error(s.angle == 0 ? "CL_Sprite::draw: SDL_RenderCopyF failed"
+                                                : "CL_Sprite::draw: SDL_RenderCopyExF failed");
 }
 
 int CL_Sprite::update(int ms)
@@ -200,6 +202,7 @@ float CL_Sprite::get_alpha() const { return cl_detail::checked_impl(impl, "CL_Sp
 void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
 {
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::set_alignment");
+    cl_detail::origin_point(origin, 0, 0, "CL_Sprite::set_alignment"); // refuses an origin out of range
     s.align_origin = origin;
     s.align_offset = CL_Point(x, y);
 }

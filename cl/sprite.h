@@ -49,6 +49,8 @@ public:
     // The alpha of the sprite's colour, multiplying the texels.
     void set_alpha(float alpha);
     float get_alpha() const;
+    // Which point of the frame the drawing position names, plus an offset;
+    // throws CL_Exception for an origin out of range.
     void set_alignment(CL_Origin origin, int x = 0, int y = 0);
     bool is_null() const { return !impl; }
 

@@ -221,7 +221,7 @@ void pacing_sleep_until_ns(uint64_t ns)
         if (error == 0) return;
         // A signal handler ran: sleep on to the same deadline.
         if (error != EINTR)
-            throw CL_Exception(std::string("Frame pacing: clock_nanosleep(CLOCK_MONOTONIC) failed: ") +
+            throw CL_Exception(std::string("CL_DisplayWindow::flip: clock_nanosleep(CLOCK_MONOTONIC) failed: ") +
                                std::strerror(error));
     }
 }

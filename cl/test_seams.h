@@ -27,7 +27,8 @@ uint64_t clock_ns();
 void set_flip_hook(std::function<void()> hook);
 
 // Queues an event for the current window as if the window system sent it; it
-// is handled by the next CL_KeepAlive::process. Keys are CL_KEY_ codes.
+// is handled by the next CL_KeepAlive::process. Keys are CL_KEY_ codes. Throws
+// CL_Exception naming the hook when there is no window or the key is unknown.
 void inject_key_down(int key, bool repeat = false);
 void inject_key_up(int key);
 void inject_mouse_down(int button, int x, int y);
@@ -36,9 +37,10 @@ void inject_mouse_move(int x, int y);
 void inject_focus(bool gained);
 void inject_window_close();
 
-// The picture of the window as last presented (or drawn since).
+// The picture of the window as last presented (or drawn since); throws
+// CL_Exception when the window is empty or SDL fails.
 CL_PixelBuffer read_pixels(CL_DisplayWindow& window);
-// Writes an image as a PNG file; throws CL_Exception naming the file.
+// Writes an image as a PNG file (with libpng); throws CL_Exception naming the file.
 void save_png(const CL_PixelBuffer& image, const CL_String8& filename);
 
 // How many sound sessions have started playing since the program began.

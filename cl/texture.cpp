@@ -10,7 +10,8 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& filename)
 {
 }
 
-CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image) : impl(cl_detail::make_texture(gc, image).impl)
+CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
+    : impl(cl_detail::make_texture(gc, image, "CL_Texture").impl)
 {
 }
 
@@ -26,11 +27,12 @@ int CL_Texture::get_height() const
 
 namespace cl_detail {
 
-SDL_Renderer* renderer_of(const CL_GraphicContext& gc)
+SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation)
 {
     const auto& context = impl_of(gc);
-    if (!context || !context->renderer)
-        throw CL_Exception("The graphic context has no window (empty handle or window closed)");
+    if (!context) throw CL_Exception(std::string(operation) + "(gc): the handle is empty");
+    // The window's destruction takes the renderer from every copy of its context.
+    if (!context->renderer) throw CL_Exception(std::string(operation) + "(gc): the window is closed");
     return context->renderer;
 }
 
@@ -62,34 +64,36 @@ CL_Texture adopt_texture(CL_GraphicContext& gc, SDL_Texture* texture, int width,
     return result;
 }
 
-CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend)
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend,
+                        const char* operation)
 {
-    SDL_Renderer* renderer = renderer_of(gc);
+    SDL_Renderer* renderer = renderer_of(gc, operation);
     const int w = image.get_width(), h = image.get_height();
+    auto fail = [&](const char* call) {
+        throw_sdl_error(std::string(operation) + ": " + call + "(" + std::to_string(w) + "x" + std::to_string(h) +
+                        ") failed");
+    };
     // Streaming, so that the pixels are packed straight into the texture's
     // own memory (the software renderer's textures are surfaces) instead of
     // going through a copy that would be uploaded afterwards.
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture)
-        throw_sdl_error("SDL_CreateTexture(" + std::to_string(w) + "x" + std::to_string(h) + ") failed");
+    if (!texture) fail("SDL_CreateTexture");
     CL_Texture result = adopt_texture(gc, texture, w, h);
 
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
-        throw_sdl_error("Uploading a " + std::to_string(w) + "x" + std::to_string(h) + " texture failed");
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) fail("SDL_LockTexture");
     pack_argb(image, pixels, pitch);
     SDL_UnlockTexture(texture);
-    if (SDL_SetTextureBlendMode(texture, blend) != 0)
-        throw_sdl_error("Uploading a " + std::to_string(w) + "x" + std::to_string(h) + " texture failed");
+    if (SDL_SetTextureBlendMode(texture, blend) != 0) fail("SDL_SetTextureBlendMode");
     return result;
 }
 
-CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, const char* operation)
 {
     // The window's own layout: blending onto the window surface then takes
     // SDL's fast path instead of swapping channels for every pixel.
-    return make_texture(gc, image, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND);
+    return make_texture(gc, image, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, operation);
 }
 
 } // namespace cl_detail

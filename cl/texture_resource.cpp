@@ -42,14 +42,14 @@ SDL_Surface* make_rle_surface(const CL_PixelBuffer& image, const std::string& pa
 // An opaque image as a texture in the window's own pixel layout, so that the
 // software renderer copies its rows without converting a pixel.
 CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, const CL_PixelBuffer& image,
-                               const std::string& path)
+                               const std::string& path, const char* operation)
 {
     // Opaque pixels blend to themselves: a plain copy gives the same picture faster.
     const Uint32 format = SDL_GetWindowPixelFormat(cl_detail::impl_of(gc)->window);
     if (format != SDL_PIXELFORMAT_BGR888)
         return cl_detail::make_texture(gc, image,
                                        format == SDL_PIXELFORMAT_RGB888 ? format : Uint32(SDL_PIXELFORMAT_ARGB8888),
-                                       SDL_BLENDMODE_NONE);
+                                       SDL_BLENDMODE_NONE, operation);
     const int w = image.get_width(), h = image.get_height();
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) cl_detail::throw_sdl_error("SDL_CreateTexture for " + path + " failed");
@@ -68,9 +68,9 @@ CL_Texture make_opaque_texture(CL_GraphicContext& gc, SDL_Renderer* renderer, co
 namespace cl_detail {
 
 std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceManager::Impl& impl,
-                                            const std::string& path)
+                                            const std::string& path, const char* operation)
 {
-    SDL_Renderer* renderer = renderer_of(gc);
+    SDL_Renderer* renderer = renderer_of(gc, operation);
     const std::shared_ptr<char>& life = impl_of(gc)->renderer_life;
     auto make = [&] {
         const CL_PixelBuffer image = cached_image(impl, path);
@@ -78,13 +78,13 @@ std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceMa
         upload->renderer_life = life;
         upload->opaque = all_opaque(image);
         if (upload->opaque) {
-            upload->texture = make_opaque_texture(gc, renderer, image, path);
+            upload->texture = make_opaque_texture(gc, renderer, image, path, operation);
         } else if (is_software(renderer)) {
             upload->rle = make_rle_surface(image, path);
             // Only turned or translucent drawing needs the texture: made when first asked for.
             upload->pending = image;
         } else {
-            upload->texture = make_texture(gc, image);
+            upload->texture = make_texture(gc, image, operation);
         }
         return upload;
     };
@@ -93,12 +93,13 @@ std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceMa
                             [&](const UploadedImage& upload) { return upload.renderer_life.lock() == life; });
 }
 
-SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image)
+SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image, const char* operation)
 {
     if (image.texture.is_null()) {
+        renderer_of(gc, operation);
         if (image.renderer_life.lock() != impl_of(gc)->renderer_life)
-            throw CL_Exception("The image was uploaded for another window");
-        image.texture = make_texture(gc, image.pending);
+            throw CL_Exception(std::string(operation) + ": the image was uploaded for another window");
+        image.texture = make_texture(gc, image.pending, operation);
         image.pending = CL_PixelBuffer();
     }
     return impl_of(image.texture)->texture;
@@ -112,13 +113,13 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_
     CL_ResourceManager::Impl& impl = *cl_detail::impl_of(*resources);
     const std::string path =
         cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, resource_id, resource.node, "file"));
-    const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path);
-    cl_detail::texture_of(gc, *upload);
+    const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path, "CL_Texture");
+    cl_detail::texture_of(gc, *upload, "CL_Texture");
     // Shares the upload, so that every user of the file keeps the one texture alive.
     this->impl = std::shared_ptr<Impl>(upload, cl_detail::impl_of(upload->texture).get());
 }
 
 int cl_detail::live_uploaded_images()
 {
-    return UploadedImage::alive.load();
+    return UploadedImage::alive;
 }

@@ -6,10 +6,11 @@
    skipped, never made up with a burst.
    Usage: plain_loop DATA_FOLDER   (runs until its window is closed) */
 #include <SDL.h>
-#include <SDL_image.h>
 #include <errno.h>
+#include <png.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 static uint64_t now_ns(void)
@@ -23,8 +24,22 @@ static SDL_Texture* load(SDL_Renderer* renderer, const char* folder, const char*
 {
     char path[4096];
     snprintf(path, sizeof path, "%s/%s", folder, file);
-    SDL_Texture* texture = IMG_LoadTexture(renderer, path);
-    if (!texture) fprintf(stderr, "plain_loop: cannot load %s: %s\n", path, IMG_GetError());
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    SDL_Texture* texture = NULL;
+    if (png_image_begin_read_from_file(&image, path)) {
+        image.format = PNG_FORMAT_RGBA;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, (int)image.width, (int)image.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface && png_image_finish_read(&image, NULL, surface->pixels, surface->pitch, NULL))
+            texture = SDL_CreateTextureFromSurface(renderer, surface);
+        else if (!surface)
+            png_image_free(&image);
+        SDL_FreeSurface(surface);
+    }
+    if (!texture)
+        fprintf(stderr, "plain_loop: cannot load %s: %s\n", path, image.message[0] ? image.message : SDL_GetError());
     return texture;
 }
 

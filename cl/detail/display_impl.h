@@ -34,15 +34,19 @@ struct CL_Texture::Impl {
 
 namespace cl_detail {
 // Uploads an image as a texture on the graphic context's renderer; throws
-// CL_Exception naming what failed and SDL's reason.
-CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
+// CL_Exception starting "<operation>" (the layer's call that uploads), naming
+// what failed and SDL's reason.
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, const char* operation);
 // Takes ownership of texture, made on gc's renderer, as a handle.
 CL_Texture adopt_texture(CL_GraphicContext& gc, SDL_Texture* texture, int width, int height);
 // The same in format, ARGB8888 or RGB888, drawn with the blend mode.
-CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend);
+CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint32 format, SDL_BlendMode blend,
+                        const char* operation);
 // Packs the RGBA bytes of an image into ARGB8888 words (rows pitch bytes
 // apart) and tells whether every pixel is opaque: one pass for both.
 bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch);
-// The renderer of a graphic context; throws CL_Exception for an empty handle.
-SDL_Renderer* renderer_of(const CL_GraphicContext& gc);
+// The renderer of a graphic context handed to operation (the layer's call, as
+// in "CL_Sprite::draw"); throws CL_Exception "<operation>(gc): the handle is
+// empty" or "<operation>(gc): the window is closed".
+SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation);
 } // namespace cl_detail

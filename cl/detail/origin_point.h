@@ -14,8 +14,9 @@ struct OriginPoint {
 };
 
 // The point of a w x h picture that origin names (for center, its middle);
-// throws CL_Exception "Invalid origin <n>" for a value outside CL_Origin.
-inline OriginPoint origin_point(CL_Origin origin, double w, double h)
+// throws CL_Exception "<operation>: invalid origin <n>" for a value outside
+// CL_Origin, operation being the layer's call that was handed it.
+inline OriginPoint origin_point(CL_Origin origin, double w, double h, const char* operation)
 {
     switch (origin) {
     case origin_top_left: return {0, 0};
@@ -28,7 +29,7 @@ inline OriginPoint origin_point(CL_Origin origin, double w, double h)
     case origin_bottom_center: return {w / 2, h};
     case origin_bottom_right: return {w, h};
     }
-    throw CL_Exception("Invalid origin " + std::to_string(static_cast<int>(origin)));
+    throw CL_Exception(std::string(operation) + ": invalid origin " + std::to_string(static_cast<int>(origin)));
 }
 
 } // namespace cl_detail

@@ -70,9 +70,10 @@ struct OutlineShape {
     // -max y), so that one comparison of four lanes tests it against a box.
     std::vector<std::array<int, 4>> seg_box;
 
-    // Traces the pixels whose alpha is at least alpha_limit and builds
-    // everything above; throws CL_Exception for an accuracy out of range.
-    void build(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy, bool get_insides);
+    // Traces the pixels whose alpha is at least alpha_limit, thins the
+    // contours by tolerance (outline_tolerance) and builds everything above;
+    // throws CL_Exception only if the tracing breaks.
+    void build(const CL_PixelBuffer& image, int alpha_limit, double tolerance, bool get_insides);
 
     // The cells of the segment grid that the span lo..hi reaches on one
     // axis, clamped to the grid; first > last when it misses the grid.

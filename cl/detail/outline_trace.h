@@ -29,12 +29,13 @@ struct Contours {
 };
 
 // The drift in pixels that an accuracy allows (0 for raw); throws
-// CL_Exception "Invalid collision outline accuracy <n>" for any other value.
-double outline_tolerance(CL_OutlineAccuracy accuracy);
+// CL_Exception "<operation>: invalid accuracy <n>" for any other value,
+// operation being the layer's call that was handed it.
+double outline_tolerance(CL_OutlineAccuracy accuracy, const char* operation);
 
 // Traces and thins contours, keeping its working memory from one image to the
 // next so that building many outlines does not fetch fresh pages from the
-// system every time. One tracer serves one thread.
+// system every time.
 class ContourTracer {
 public:
     ContourTracer();

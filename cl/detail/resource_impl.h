@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <pugixml.hpp>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +31,7 @@ struct UploadedImage {
         --alive;
     }
     // How many exist, for the test seams.
-    static inline std::atomic<int> alive{0};
+    static inline int alive = 0;
     // Empty until texture_of makes it from pending.
     CL_Texture texture;
     CL_PixelBuffer pending;
@@ -135,13 +134,14 @@ std::string required_attribute(const CL_ResourceManager::Impl& impl, const std::
 CL_PixelBuffer cached_image(CL_ResourceManager::Impl& impl, const std::string& path);
 // The image file uploaded for the graphic context's renderer, shared with
 // every earlier upload of the same file that is still in use; throws
-// CL_Exception naming the file or the SDL call that failed.
+// CL_Exception naming the file, or operation (the layer's call that uploads)
+// and what failed.
 std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceManager::Impl& impl,
-                                            const std::string& path);
+                                            const std::string& path, const char* operation);
 // The texture of an uploaded image, made now if it has not been yet; throws
-// CL_Exception when the graphic context is not the one it was uploaded for
-// or the upload fails.
-SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image);
+// CL_Exception naming operation when the graphic context is empty, closed or
+// not the one it was uploaded for, or the upload fails.
+SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image, const char* operation);
 // The description of a sprite resource with its frames checked against their
 // images; throws CL_Exception naming the id or the file.
 SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id);

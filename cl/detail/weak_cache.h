@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -23,8 +22,8 @@ inline std::string file_key(const std::string& path)
 
 // Values by key, held weakly: a value lives while a user holds it, and its
 // entry goes with it, so that memory returns to its level before once the
-// last user is gone. Safe to use from several threads; the cache may be
-// destroyed before the values it handed out.
+// last user is gone. For one thread only, as the whole layer, which takes
+// no locks; the cache may be destroyed before the values it handed out.
 template <class Key, class Value>
 class WeakCache {
 public:
@@ -38,20 +37,10 @@ public:
             std::shared_ptr<Value> found = find(key);
             if (found && valid(*found)) return found;
         }
-        // Made outside the lock, so that making may use other caches.
         std::shared_ptr<Value> made(make().release(), Deleter{state, key});
-        std::shared_ptr<Value> earlier;
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            auto [entry, added] = state->entries.try_emplace(key, made);
-            if (!added) {
-                earlier = entry->second.lock();
-                if (earlier && valid(*earlier)) return earlier; // made meanwhile elsewhere
-                entry->second = made;
-            }
-        }
-        // earlier, when replaced, is dropped here, outside the lock: it may
-        // be the last user and come back through its deleter.
+        // Replaces an entry whose value is gone or not valid: that value, if
+        // it lives on, no longer takes the entry out when it goes.
+        state->entries[key] = made;
         return made;
     }
 
@@ -64,7 +53,6 @@ public:
     // How many values are alive and listed.
     int live() const
     {
-        std::lock_guard<std::mutex> lock(state->mutex);
         int count = 0;
         for (const auto& entry : state->entries)
             if (!entry.second.expired()) ++count;
@@ -73,13 +61,11 @@ public:
 
 private:
     struct State {
-        mutable std::mutex mutex;
         std::map<Key, std::weak_ptr<Value>> entries;
     };
 
     std::shared_ptr<Value> find(const Key& key) const
     {
-        std::lock_guard<std::mutex> lock(state->mutex);
         auto entry = state->entries.find(key);
         return entry == state->entries.end() ? nullptr : entry->second.lock();
     }
@@ -92,7 +78,6 @@ private:
         void operator()(Value* value) const
         {
             if (std::shared_ptr<State> s = cache.lock()) {
-                std::lock_guard<std::mutex> lock(s->mutex);
                 auto entry = s->entries.find(key);
                 if (entry != s->entries.end() && entry->second.expired()) s->entries.erase(entry);
             }

@@ -61,7 +61,8 @@ uint64_t pacing_now_ns();
 // Sleeps until pacing_now_ns() reaches ns (an absolute deadline on the
 // monotonic clock), never waking before it; returns at once when it is
 // already past. The manual clock moves to ns (plus the oversleep set)
-// instead. Throws CL_Exception if the system's sleep call fails.
+// instead. Throws CL_Exception naming CL_DisplayWindow::flip, which paces
+// with it, if the system's sleep call fails.
 void pacing_sleep_until_ns(uint64_t ns);
 
 // X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.

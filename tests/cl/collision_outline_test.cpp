@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -177,9 +178,28 @@ TEST(CollisionOutlineContours, BadFilesAreExceptionsNamingThem)
     }
 }
 
-TEST(CollisionOutlineContours, RefusesAnAccuracyOutOfRange)
+TEST(CollisionOutlineContours, RefusesAnAccuracyOrOriginOutOfRangeNamingTheCall)
 {
-    EXPECT_THROW(CL_CollisionOutline(image_of({"#"}), 128, static_cast<CL_OutlineAccuracy>(7), true), CL_Exception);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"CL_CollisionOutline: invalid accuracy 7",
+         [] { CL_CollisionOutline(image_of({"#"}), 128, static_cast<CL_OutlineAccuracy>(7), true); }},
+        // Even with nothing to trace.
+        {"CL_CollisionOutline: invalid accuracy 5",
+         [] { CL_CollisionOutline(CL_PixelBuffer(0, 0), 128, static_cast<CL_OutlineAccuracy>(5), true); }},
+        // Before the file is looked for.
+        {"CL_CollisionOutline: invalid accuracy 6",
+         [] { CL_CollisionOutline(test_data("outline/missing.png"), 128, static_cast<CL_OutlineAccuracy>(6), true); }},
+        {"CL_CollisionOutline::set_alignment: invalid origin 9",
+         [] { CL_CollisionOutline(image_of({"#"})).set_alignment(static_cast<CL_Origin>(9)); }},
+    };
+    for (const auto& [message, call] : cases) {
+        try {
+            call();
+            ADD_FAILURE() << message << ": no exception";
+        } catch (const CL_Exception& e) {
+            EXPECT_EQ(e.message, message);
+        }
+    }
 }
 
 // --- Accuracy ------------------------------------------------------------------
@@ -572,6 +592,12 @@ TEST_F(CollidableSprite, FailsLikeASprite)
         }
     }
     EXPECT_THROW(CL_CollidableSprite::create_collision_outlines(gc, "two", nullptr, 128, accuracy_high), CL_Exception);
+    expect_cl_exception(
+        [&] {
+            CL_CollidableSprite::create_collision_outlines(gc, "two", &resources, 128,
+                                                           static_cast<CL_OutlineAccuracy>(7));
+        },
+        {"CL_CollidableSprite::create_collision_outlines: invalid accuracy 7"});
 }
 
 // --- Sharing -------------------------------------------------------------------

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "cl/draw.h"
 #include "cl/exception.h"
+#include "cl/font.h"
+#include "cl/resource_manager.h"
+#include "cl/sprite.h"
 #include "cl/system.h"
+#include "cl/texture.h"
+#include "support/test_support.h"
 #include "window_fixture.h"
 
 namespace {
@@ -23,6 +32,41 @@ TEST_F(WindowTest, CloseRequestFiresOnceAndLeavesTheWindowOpen)
     cl_test::inject_window_close();
     CL_KeepAlive::process(0);
     EXPECT_EQ(closes, 2);
+}
+
+// Every call that draws on or uploads for a graphic context refuses an empty
+// one and one whose window is gone, naming itself and the argument.
+TEST_F(WindowTest, AnEmptyOrClosedGraphicContextIsRefusedNamingTheCall)
+{
+    CL_ResourceManager resources(test_data("outline/resources.xml"));
+    CL_GraphicContext closed = window.get_gc();
+    CL_Sprite sprite(closed, "two", &resources);
+    CL_Font font(closed, "Arial", 25);
+    window = CL_DisplayWindow();
+    CL_GraphicContext empty;
+
+    const std::pair<std::string, std::function<void(CL_GraphicContext&)>> calls[] = {
+        {"CL_Texture", [](CL_GraphicContext& gc) { CL_Texture(gc, CL_PixelBuffer(2, 2)); }},
+        {"CL_Texture", [&](CL_GraphicContext& gc) { CL_Texture(gc, "flat", &resources); }},
+        {"CL_Sprite", [&](CL_GraphicContext& gc) { CL_Sprite(gc, "two", &resources); }},
+        {"CL_Sprite::draw", [&](CL_GraphicContext& gc) { sprite.draw(gc, 0, 0); }},
+        {"CL_Font", [](CL_GraphicContext& gc) { CL_Font(gc, "Arial", 25); }},
+        {"CL_Font::draw_text", [&](CL_GraphicContext& gc) { font.draw_text(gc, 0, 0, "text"); }},
+        {"CL_Draw::texture", [](CL_GraphicContext& gc) { CL_Draw::texture(gc, CL_Rectf(0, 0, 1, 1)); }},
+    };
+    const std::pair<CL_GraphicContext*, std::string> contexts[] = {
+        {&empty, "the handle is empty"},
+        {&closed, "the window is closed"},
+    };
+    for (const auto& [operation, call] : calls)
+        for (const auto& [gc, why] : contexts) {
+            try {
+                call(*gc);
+                ADD_FAILURE() << operation << ": no exception for " << why;
+            } catch (const CL_Exception& e) {
+                EXPECT_EQ(e.message, operation + "(gc): " + why);
+            }
+        }
 }
 
 // The rule itself is tested in frame_pacing_test.cpp; this is its wiring:

@@ -24,8 +24,8 @@ protected:
 TEST_F(SoundBufferTest, PrepareAndPlayNeedAnOpenOutput)
 {
     CL_SoundBuffer buffer("beep", &resources); // loading needs no output
-    EXPECT_THROW(buffer.prepare(), CL_Exception);
-    EXPECT_THROW(buffer.play(), CL_Exception);
+    expect_cl_exception([&] { buffer.prepare(); }, {"CL_SoundBuffer::prepare: no sound output is open to play "});
+    expect_cl_exception([&] { buffer.play(); }, {"CL_SoundBuffer::play: no sound output is open to play "});
     CL_SoundOutput output(44100, 50);
     const int before = cl_test::sound_play_count();
     CL_SoundBuffer_Session session = buffer.prepare();
@@ -79,7 +79,7 @@ TEST_F(SoundBufferTest, ClosingTheOutputStopsSessions)
         EXPECT_TRUE(session.is_playing());
     }
     EXPECT_FALSE(session.is_playing());
-    EXPECT_THROW(session.play(), CL_Exception);
+    expect_cl_exception([&] { session.play(); }, {"CL_SoundBuffer_Session::play: no sound output is open to play "});
 }
 
 TEST_F(SoundBufferTest, BuffersOfOneFileShareOneDecodedSampleUntilTheLastUserGoes)

@@ -224,6 +224,15 @@ TEST_F(SpriteTest, FinishedSpriteDrawsPerOnFinish)
     }
 }
 
+TEST_F(SpriteTest, AnOriginOutOfRangeIsRefusedWhereItIsSet)
+{
+    CL_Sprite s = sprite("anim/grid");
+    expect_cl_exception([&] { s.set_alignment(static_cast<CL_Origin>(9)); },
+                        {"CL_Sprite::set_alignment: invalid origin 9"});
+    // The sprite keeps drawing as before.
+    EXPECT_NO_THROW(s.draw(window.get_gc(), 0, 0));
+}
+
 TEST_F(SpriteTest, EmptySpriteThrows)
 {
     CL_Sprite s;

@@ -49,7 +49,7 @@ TEST_F(WindowTest, BadTextureFilesThrowNamingTheFile)
 TEST_F(WindowTest, EmptyImageOrClosedWindowThrows)
 {
     CL_GraphicContext gc = window.get_gc();
-    EXPECT_THROW(CL_Texture(gc, CL_PixelBuffer(0, 0)), CL_Exception);
+    expect_cl_exception([&] { CL_Texture(gc, CL_PixelBuffer(0, 0)); }, {"CL_Texture: SDL_CreateTexture(0x0) failed"});
     CL_Texture survivor(gc, solid_image(2, 2, 0xFFFFFFFF));
     window = CL_DisplayWindow();
     // The texture outlives the window's renderer without a double free.
