@@ -2,10 +2,8 @@
 
 #include <SDL_mixer.h>
 
-#include <cmath>
 #include <compare>
 #include <cstdint>
-#include <vector>
 
 #include "cl/detail/access.h"
 #include "cl/detail/handle.h"
@@ -21,44 +19,12 @@
 namespace {
 
 int started_sessions = 0;
-
-// What each mixer channel is playing, kept on the main thread: the chunk
-// stays alive until the channel is found idle here, so that no chunk is ever
-// freed from the mixer's own thread or while it plays. The layer hands the
-// mixer no callbacks, so that thread never touches this and it needs no lock.
-struct Channel {
-    std::shared_ptr<Mix_Chunk> chunk;
-    uint64_t session = 0;
-};
-std::vector<Channel> channels;
 uint64_t next_session = 1;
 
 void free_chunk(Mix_Chunk* chunk)
 {
     // Halts any channel still playing it; safe after the output closed too.
     Mix_FreeChunk(chunk);
-}
-
-void reap_idle_channels()
-{
-    for (size_t i = 0; i < channels.size(); ++i)
-        if (channels[i].chunk && !Mix_Playing(int(i))) channels[i] = Channel{};
-}
-
-// A channel that plays nothing, making more when all are busy; throws
-// CL_Exception naming CL_SoundBuffer_Session::play, its caller, when the
-// mixer makes none.
-int free_channel()
-{
-    const int count = Mix_AllocateChannels(-1);
-    if (channels.size() < size_t(count)) channels.resize(size_t(count));
-    reap_idle_channels();
-    for (int i = 0; i < count; ++i)
-        if (!Mix_Playing(i)) return i;
-    const int grown = Mix_AllocateChannels(count > 0 ? count * 2 : 8);
-    if (grown <= count) cl_detail::throw_sdl_error("CL_SoundBuffer_Session::play: Mix_AllocateChannels failed");
-    channels.resize(size_t(grown));
-    return count;
 }
 
 // The sample format of the open output, which the mixer converts every
@@ -147,12 +113,6 @@ void require_output(const char* operation, const std::string& file)
         throw CL_Exception(std::string(operation) + ": no sound output is open to play " + file);
 }
 
-bool owns_channel(const CL_SoundBuffer_Session::Impl& session)
-{
-    return session.channel >= 0 && size_t(session.channel) < channels.size() &&
-           channels[size_t(session.channel)].session == session.id;
-}
-
 } // namespace
 
 CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager* resources)
@@ -218,35 +178,22 @@ void CL_SoundBuffer_Session::play()
     cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::play");
     if (!cl_detail::sound_output_open() || !impl->chunk)
         throw CL_Exception("CL_SoundBuffer_Session::play: no sound output is open to play " + impl->file);
-    if (owns_channel(*impl)) Mix_HaltChannel(impl->channel);
-    const int channel = free_channel();
-    Mix_Volume(channel, int(std::lround(impl->volume * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(channel, impl->chunk.get(), impl->looping ? -1 : 0) < 0)
-        cl_detail::throw_sdl_error("CL_SoundBuffer_Session::play: Mix_PlayChannel(" + impl->file + ") failed");
-    channels[size_t(channel)] = Channel{impl->chunk, impl->id};
-    impl->channel = channel;
+    cl_detail::stop_session(impl->channel, impl->id);
+    impl->channel = cl_detail::play_on_free_channel(impl->chunk, impl->id, impl->volume, impl->looping, impl->file);
     ++started_sessions;
 }
 
 void CL_SoundBuffer_Session::stop()
 {
     const Impl& session = cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::stop");
-    if (owns_channel(session) && cl_detail::sound_output_open()) Mix_HaltChannel(session.channel);
+    cl_detail::stop_session(session.channel, session.id);
 }
 
 bool CL_SoundBuffer_Session::is_playing() const
 {
     const Impl& session = cl_detail::checked_impl(impl, "CL_SoundBuffer_Session::is_playing");
-    return owns_channel(session) && cl_detail::sound_output_open() && Mix_Playing(session.channel);
+    return cl_detail::session_playing(session.channel, session.id);
 }
-
-namespace cl_detail {
-void release_sound_sessions()
-{
-    if (sound_output_open()) Mix_HaltChannel(-1);
-    channels.clear();
-}
-} // namespace cl_detail
 
 int cl_detail::started_sound_sessions()
 {

@@ -82,6 +82,22 @@ TEST_F(SoundBufferTest, ClosingTheOutputStopsSessions)
     expect_cl_exception([&] { session.play(); }, {"CL_SoundBuffer_Session::play: no sound output is open to play "});
 }
 
+TEST_F(SoundBufferTest, ASessionOfAClosedOutputLeavesTheNextOnesChannelsAlone)
+{
+    CL_SoundBuffer buffer("beep", &resources);
+    CL_SoundBuffer_Session old;
+    {
+        CL_SoundOutput output(44100, 50);
+        old = buffer.play(true);
+    }
+    CL_SoundOutput output(44100, 50);
+    // Takes the first free channel again, the one old played on.
+    const CL_SoundBuffer_Session fresh = buffer.play(true);
+    EXPECT_FALSE(old.is_playing());
+    old.stop();
+    EXPECT_TRUE(fresh.is_playing());
+}
+
 TEST_F(SoundBufferTest, BuffersOfOneFileShareOneDecodedSampleUntilTheLastUserGoes)
 {
     const int before = cl_test::live_sound_chunks();
