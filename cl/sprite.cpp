@@ -18,10 +18,7 @@ struct CL_Sprite::Impl {
     std::shared_ptr<const cl_detail::SharedSprite> shared;
     // This sprite's own delays, playing rules and place in the frames.
     cl_detail::Animation animation;
-    CL_Origin align_origin = origin_top_left;
-    CL_Point align_offset;
-    CL_Origin rotation_origin = origin_center;
-    CL_Point rotation_offset;
+    cl_detail::Placement placement;
     float angle = 0; // degrees, [0, 360)
     float alpha = 1;
 
@@ -46,14 +43,8 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
                                   frame.offset});
         shared->delays.push_back(frame.delay);
     }
-    shared->loop = desc.loop;
-    shared->pingpong = desc.pingpong;
-    shared->backward = desc.backward;
-    shared->on_finish = desc.on_finish;
-    shared->align_origin = desc.translation_origin;
-    shared->align_offset = desc.translation_offset;
-    shared->rotation_origin = desc.rotation_origin;
-    shared->rotation_offset = desc.rotation_offset;
+    shared->rules = desc.rules;
+    shared->placement = desc.placement;
     shared->renderer_life = cl_detail::impl_of(gc)->renderer_life;
     return shared;
 }
@@ -73,14 +64,8 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
         [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
     const cl_detail::SharedSprite& shared = *sprite->shared;
     sprite->animation.delays = shared.delays;
-    sprite->animation.loop = shared.loop;
-    sprite->animation.pingpong = shared.pingpong;
-    sprite->animation.backward = shared.backward;
-    sprite->animation.on_finish = shared.on_finish;
-    sprite->align_origin = shared.align_origin;
-    sprite->align_offset = shared.align_offset;
-    sprite->rotation_origin = shared.rotation_origin;
-    sprite->rotation_offset = shared.rotation_offset;
+    sprite->animation.rules = shared.rules;
+    sprite->placement = shared.placement;
     sprite->animation.restart();
     impl = std::move(sprite);
 }
@@ -88,13 +73,13 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
 void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 {
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::draw");
-    if (s.animation.finished && s.animation.on_finish == cl_detail::OnFinish::blank) return;
+    if (s.animation.finished && s.animation.rules.on_finish == cl_detail::OnFinish::blank) return;
     SDL_Renderer* renderer = cl_detail::renderer_of(gc);
     const cl_detail::SharedSprite::Frame& frame = s.frame(s.animation.current);
     const float w = float(frame.src.w), h = float(frame.src.h);
-    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.align_origin, w, h);
-    const float left = x - float(anchor.x) + float(s.align_offset.x + frame.offset.x);
-    const float top = y - float(anchor.y) + float(s.align_offset.y + frame.offset.y);
+    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.placement.align_origin, w, h);
+    const float left = x - float(anchor.x) + float(s.placement.align_offset.x + frame.offset.x);
+    const float top = y - float(anchor.y) + float(s.placement.align_offset.y + frame.offset.y);
     // Written so that NaN counts as 0.
     const float a = s.alpha > 0 ? (s.alpha < 1 ? s.alpha : 1.0f) : 0.0f;
     const Uint8 alpha = Uint8(std::lround(a * 255.0f));
@@ -114,9 +99,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 
     SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image);
     const bool plain_copy = frame.image->opaque && alpha == 255 && s.angle == 0;
-    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.rotation_origin, w, h);
-    const SDL_FPoint center{float(hotspot.x) + float(s.rotation_offset.x),
-                            float(hotspot.y) + float(s.rotation_offset.y)};
+    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.placement.rotation_origin, w, h);
+    const SDL_FPoint center{float(hotspot.x) + float(s.placement.rotation_offset.x),
+                            float(hotspot.y) + float(s.placement.rotation_offset.y)};
     const SDL_FRect dst{left, top, w, h};
     if (SDL_SetTextureBlendMode(texture, plain_copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND) != 0 ||
         SDL_SetTextureColorMod(texture, 255, 255, 255) != 0 || SDL_SetTextureAlphaMod(texture, alpha) != 0)
@@ -164,7 +149,7 @@ bool CL_Sprite::is_finished() const
 
 bool CL_Sprite::is_looping() const
 {
-    return cl_detail::checked_impl(impl, "CL_Sprite::is_looping").animation.loop;
+    return cl_detail::checked_impl(impl, "CL_Sprite::is_looping").animation.rules.loop;
 }
 
 int CL_Sprite::get_width() const
@@ -200,6 +185,6 @@ float CL_Sprite::get_alpha() const { return cl_detail::checked_impl(impl, "CL_Sp
 void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
 {
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::set_alignment");
-    s.align_origin = origin;
-    s.align_offset = CL_Point(x, y);
+    s.placement.align_origin = origin;
+    s.placement.align_offset = CL_Point(x, y);
 }
