@@ -25,6 +25,7 @@
 #include "cl/detail/origin_point.h"
 #include "cl/detail/outline_shape.h"
 #include "cl/detail/resource_impl.h"
+#include "cl/detail/sprite_frames.h"
 #include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
@@ -476,7 +477,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
     for (const cl_detail::FrameDesc& frame : desc.frames) {
         const CL_PixelBuffer image = cl_detail::cached_image(manager, frame.file);
         // A frame that is the whole image shares its shape with outlines made from the file.
-        const bool whole = frame.rect == CL_Rect(0, 0, image.get_width(), image.get_height());
+        const bool whole = cl_detail::is_whole_image(image, frame.rect);
         ShapeKey key{cl_detail::file_key(frame.file), -1, -1, -1, -1, alpha_limit, int(accuracy), true};
         if (!whole) {
             key.left = frame.rect.left;
@@ -486,7 +487,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
         }
         CL_CollisionOutline outline;
         cl_detail::impl_of(outline) = std::make_shared<CL_CollisionOutline::Impl>(
-            shared_shape(key, [&] { return whole ? image : image.copy(frame.rect); }));
+            shared_shape(key, [&] { return cl_detail::frame_image(image, frame.rect); }));
         outlines.push_back(std::move(outline));
     }
     return outlines;

@@ -229,18 +229,24 @@ SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id)
     return desc;
 }
 
+bool is_whole_image(const CL_PixelBuffer& image, const CL_Rect& rect)
+{
+    return rect == CL_Rect(0, 0, image.get_width(), image.get_height());
+}
+
+CL_PixelBuffer frame_image(const CL_PixelBuffer& sheet, const CL_Rect& rect)
+{
+    return is_whole_image(sheet, rect) ? sheet : sheet.copy(rect);
+}
+
 std::vector<CL_PixelBuffer> load_sprite_frame_images(CL_ResourceManager* resources, const CL_String8& resource_id)
 {
     const SpriteDesc desc = parse_sprite(resources, resource_id);
     Impl& impl = *impl_of(*resources);
     std::vector<CL_PixelBuffer> images;
     images.reserve(desc.frames.size());
-    for (const FrameDesc& frame : desc.frames) {
-        const CL_PixelBuffer image = cached_image(impl, frame.file);
-        // A frame that is the whole image shares the decoded pixels.
-        if (frame.rect == CL_Rect(0, 0, image.get_width(), image.get_height())) images.push_back(image);
-        else images.push_back(image.copy(frame.rect));
-    }
+    for (const FrameDesc& frame : desc.frames)
+        images.push_back(frame_image(cached_image(impl, frame.file), frame.rect));
     return images;
 }
 
