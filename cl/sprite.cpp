@@ -4,6 +4,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/animation.h"
+#include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/origin_point.h"
@@ -80,9 +81,7 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
     const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.placement.align_origin, w, h);
     const float left = x - float(anchor.x) + float(s.placement.align_offset.x + frame.offset.x);
     const float top = y - float(anchor.y) + float(s.placement.align_offset.y + frame.offset.y);
-    // Written so that NaN counts as 0.
-    const float a = s.alpha > 0 ? (s.alpha < 1 ? s.alpha : 1.0f) : 0.0f;
-    const Uint8 alpha = Uint8(std::lround(a * 255.0f));
+    const Uint8 alpha = cl_detail::color_channel(s.alpha);
     if (frame.image->rle && s.angle == 0 && alpha == 255 && !SDL_GetRenderTarget(renderer)) {
         // The software renderer draws into the window's surface: blit the
         // run-length encoded copy there, after what is queued before it.
