@@ -336,6 +336,7 @@ CL_CollisionOutline::CL_CollisionOutline(const CL_String8& filename, int alpha_l
 CL_CollisionOutline::CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
 {
+    cl_detail::checked_argument(cl_detail::impl_of(image), "CL_CollisionOutline::CL_CollisionOutline", "image");
     // Pixels in memory may change between two outlines: traced every time.
     auto shape = std::make_shared<Shape>();
     shape->build(image, alpha_limit, accuracy, get_insides);
@@ -382,7 +383,7 @@ CL_Angle CL_CollisionOutline::get_angle() const
 bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remove_old_collision_info*/)
 {
     Impl& mine = cl_detail::checked_impl(impl, "CL_CollisionOutline::collide");
-    Impl& theirs = cl_detail::checked_impl(other.impl, "CL_CollisionOutline::collide(other)");
+    Impl& theirs = cl_detail::checked_argument(other.impl, "CL_CollisionOutline::collide", "other");
     if (mine.shape->circles.empty() || theirs.shape->circles.empty()) return false;
     mine.update();
     theirs.update();
@@ -466,9 +467,9 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
                                                                                CL_OutlineAccuracy accuracy)
 {
     // The outlines need no drawing, but an empty handle is refused all the same.
-    cl_detail::checked_impl(cl_detail::impl_of(gc), "CL_CollidableSprite::create_collision_outlines(gc)");
-    if (resources)
-        cl_detail::checked_impl(cl_detail::impl_of(*resources), "CL_CollidableSprite::create_collision_outlines(resources)");
+    const char* const operation = "CL_CollidableSprite::create_collision_outlines";
+    cl_detail::checked_argument(cl_detail::impl_of(gc), operation, "gc");
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), operation, "resources");
     cl_detail::outline_tolerance(accuracy); // refuses a bad accuracy before any file is read
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);

@@ -54,8 +54,9 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
 
 CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
 {
-    // Refuses a missing id, a resource of another kind and an empty graphic
-    // context before anything is looked up.
+    // Refuses an empty resource manager, a missing id, a resource of another
+    // kind and an empty graphic context before anything is looked up.
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), "CL_Sprite::CL_Sprite", "resources");
     cl_detail::find_resource(resources, resource_id, "sprite");
     cl_detail::renderer_of(gc);
     const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;

@@ -1,7 +1,7 @@
 #pragma once
 // Layer-internal: the one rule for empty handles. Every operation on a
-// default-constructed (empty) handle throws, naming the class and the
-// operation. Included only by cl/*.cpp.
+// default-constructed (empty) handle, or given one as an argument, throws,
+// naming the class, the operation and the argument. Included only by cl/*.cpp.
 #include <memory>
 #include <string>
 
@@ -15,6 +15,16 @@ template <class T>
 T& checked_impl(const std::shared_ptr<T>& impl, const char* operation)
 {
     if (!impl) throw CL_Exception(std::string(operation) + ": the handle is empty");
+    return *impl;
+}
+
+// The object behind a handle passed to operation as its argument; throws
+// CL_Exception "<operation>(<argument>): the handle is empty" when there is
+// none, as in "CL_CollisionOutline::collide(other): the handle is empty".
+template <class T>
+T& checked_argument(const std::shared_ptr<T>& impl, const char* operation, const char* argument)
+{
+    if (!impl) throw CL_Exception(std::string(operation) + "(" + argument + "): the handle is empty");
     return *impl;
 }
 } // namespace cl_detail
