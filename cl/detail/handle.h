@@ -1,7 +1,8 @@
 #pragma once
 // Layer-internal: the one rule for empty handles. Every operation on a
-// default-constructed (empty) handle, or given one as an argument, throws,
-// naming the class, the operation and the argument. Included only by cl/*.cpp.
+// default-constructed (empty) handle throws, naming the class and the
+// operation, and so does one given an empty handle as an argument, naming the
+// argument too. Included only by cl/*.cpp.
 #include <memory>
 #include <string>
 
