@@ -7,7 +7,7 @@ namespace cl_detail {
 void Animation::restart()
 {
     current = first();
-    step = backward ? -1 : 1;
+    step = rules.backward ? -1 : 1;
     bounced = false;
 }
 
@@ -15,7 +15,7 @@ int64_t Animation::cycle_ms() const
 {
     int64_t total = 0;
     for (int delay : delays) total += delay;
-    if (pingpong && delays.size() > 2)
+    if (rules.pingpong && delays.size() > 2)
         for (size_t i = 1; i + 1 < delays.size(); ++i) total += delays[i];
     return total;
 }
@@ -23,7 +23,7 @@ int64_t Animation::cycle_ms() const
 void Animation::finish()
 {
     finished = true;
-    if (on_finish == OnFinish::first_frame) current = first();
+    if (rules.on_finish == OnFinish::first_frame) current = first();
     // Otherwise the frame played last stays current.
 }
 
@@ -35,7 +35,7 @@ void Animation::advance()
         current = next;
         return;
     }
-    if (pingpong) {
+    if (rules.pingpong) {
         if (!bounced) {
             bounced = true;
             step = -step;
@@ -43,13 +43,13 @@ void Animation::advance()
             return;
         }
         // Back at the end it started from: one cycle done.
-        if (!loop) return finish();
+        if (!rules.loop) return finish();
         bounced = false;
         step = -step;
         current = std::clamp(current + step, 0, count - 1);
         return;
     }
-    if (!loop) return finish();
+    if (!rules.loop) return finish();
     current = first();
 }
 
@@ -60,7 +60,7 @@ void Animation::update(int ms)
     // built up; a negative time is taken as none rather than taken back.
     if (ms > 0) elapsed += ms;
     const int64_t cycle = cycle_ms();
-    if (loop) {
+    if (rules.loop) {
         if (cycle == 0) {
             // Frames of no duration: one step per update with time built
             // up, rather than endless stepping.

@@ -25,6 +25,7 @@
 #include "cl/detail/origin_point.h"
 #include "cl/detail/outline_shape.h"
 #include "cl/detail/resource_impl.h"
+#include "cl/detail/sprite_frames.h"
 #include "cl/detail/weak_cache.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
@@ -339,6 +340,7 @@ CL_CollisionOutline::CL_CollisionOutline(const CL_String8& filename, int alpha_l
 CL_CollisionOutline::CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit, CL_OutlineAccuracy accuracy,
                                          bool get_insides)
 {
+    cl_detail::checked_argument(cl_detail::impl_of(image), "CL_CollisionOutline", "image");
     const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollisionOutline");
     // Pixels in memory may change between two outlines: traced every time.
     auto shape = std::make_shared<Shape>();
@@ -386,7 +388,7 @@ CL_Angle CL_CollisionOutline::get_angle() const
 bool CL_CollisionOutline::collide(const CL_CollisionOutline& other, bool /*remove_old_collision_info*/)
 {
     Impl& mine = cl_detail::checked_impl(impl, "CL_CollisionOutline::collide");
-    Impl& theirs = cl_detail::checked_impl(other.impl, "CL_CollisionOutline::collide(other)");
+    Impl& theirs = cl_detail::checked_argument(other.impl, "CL_CollisionOutline::collide", "other");
     if (mine.shape->circles.empty() || theirs.shape->circles.empty()) return false;
     mine.update();
     theirs.update();
@@ -470,11 +472,11 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
                                                                                CL_OutlineAccuracy accuracy)
 {
     // The outlines need no drawing, but an empty handle is refused all the same.
-    cl_detail::checked_impl(cl_detail::impl_of(gc), "CL_CollidableSprite::create_collision_outlines(gc)");
-    if (resources)
-        cl_detail::checked_impl(cl_detail::impl_of(*resources), "CL_CollidableSprite::create_collision_outlines(resources)");
+    const char* const operation = "CL_CollidableSprite::create_collision_outlines";
+    cl_detail::checked_argument(cl_detail::impl_of(gc), operation, "gc");
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), operation, "resources");
     // A bad accuracy is refused before any file is read.
-    const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollidableSprite::create_collision_outlines");
+    const double tolerance = cl_detail::outline_tolerance(accuracy, operation);
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);
     std::vector<CL_CollisionOutline> outlines;
@@ -482,7 +484,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
     for (const cl_detail::FrameDesc& frame : desc.frames) {
         const CL_PixelBuffer image = cl_detail::cached_image(manager, frame.file);
         // A frame that is the whole image shares its shape with outlines made from the file.
-        const bool whole = frame.rect == CL_Rect(0, 0, image.get_width(), image.get_height());
+        const bool whole = cl_detail::is_whole_image(image, frame.rect);
         ShapeKey key{cl_detail::file_key(frame.file), -1, -1, -1, -1, alpha_limit, int(accuracy), true};
         if (!whole) {
             key.left = frame.rect.left;
@@ -492,7 +494,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
         }
         CL_CollisionOutline outline;
         cl_detail::impl_of(outline) = std::make_shared<CL_CollisionOutline::Impl>(
-            shared_shape(key, tolerance, [&] { return whole ? image : image.copy(frame.rect); }));
+            shared_shape(key, tolerance, [&] { return cl_detail::frame_image(image, frame.rect); }));
         outlines.push_back(std::move(outline));
     }
     return outlines;

@@ -37,7 +37,8 @@ public:
     CL_CollisionOutline(const CL_String8& filename, int alpha_limit = 128,
                         CL_OutlineAccuracy accuracy = accuracy_medium, bool get_insides = true);
     // From pixels in memory: solid where alpha >= alpha_limit; throws
-    // CL_Exception for a bad accuracy.
+    // CL_Exception for a bad accuracy, or
+    // "CL_CollisionOutline(image): the handle is empty".
     CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_limit = 128,
                         CL_OutlineAccuracy accuracy = accuracy_medium, bool get_insides = true);
 

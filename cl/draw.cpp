@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "cl/detail/access.h"
+#include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/sdl_error.h"
 
-namespace {
-Uint8 channel(float v) { return Uint8(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); }
-} // namespace
+using cl_detail::color_channel;
 
 void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colorf& color,
                       const CL_Rectf& texture_rect)
@@ -26,11 +25,11 @@ void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colo
     // tint needs blending all the same.
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &mode);
-    const bool blend_for_tint = mode == SDL_BLENDMODE_NONE && channel(color.a) < 255;
+    const bool blend_for_tint = mode == SDL_BLENDMODE_NONE && color_channel(color.a) < 255;
     if (blend_for_tint) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const bool failed = SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b)) ||
-                        SDL_SetTextureAlphaMod(texture, channel(color.a)) ||
-                        SDL_RenderCopyF(renderer, texture, &src, &dst);
+    const bool failed =
+        SDL_SetTextureColorMod(texture, color_channel(color.r), color_channel(color.g), color_channel(color.b)) ||
+        SDL_SetTextureAlphaMod(texture, color_channel(color.a)) || SDL_RenderCopyF(renderer, texture, &src, &dst);
     if (blend_for_tint) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     if (failed) cl_detail::throw_sdl_error("CL_Draw::texture: SDL_RenderCopyF failed");
 }

@@ -11,10 +11,13 @@
 #include <unordered_map>
 
 #include "cl/detail/access.h"
+#include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/exception.h"
+
+using cl_detail::color_channel;
 
 namespace {
 
@@ -159,13 +162,11 @@ void CL_Font::draw_text(CL_GraphicContext& gc, int x, int y, const CL_String8& t
     }
 
     const CL_Texture::Impl& rendered = *cl_detail::impl_of(font.texts.front().texture);
-    // Written so that NaN counts as 0.
-    auto channel = [](float v) { return Uint8(std::lround((v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f)); };
     SDL_Texture* texture = rendered.texture;
     // The rendered line's top is the font's ascent above the baseline.
     const SDL_Rect dst{x, y - font.ascent, rendered.width, rendered.height};
-    if (SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b)) != 0 ||
-        SDL_SetTextureAlphaMod(texture, channel(color.a)) != 0 ||
+    if (SDL_SetTextureColorMod(texture, color_channel(color.r), color_channel(color.g), color_channel(color.b)) != 0 ||
+        SDL_SetTextureAlphaMod(texture, color_channel(color.a)) != 0 ||
         SDL_RenderCopy(renderer, texture, nullptr, &dst) != 0)
         cl_detail::throw_sdl_error("CL_Font::draw_text: SDL_RenderCopy failed");
 }

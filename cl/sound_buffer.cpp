@@ -117,6 +117,7 @@ void require_output(const char* operation, const std::string& file)
 
 CL_SoundBuffer::CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager* resources)
 {
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), "CL_SoundBuffer", "resources");
     const auto& resource = cl_detail::find_resource(resources, resource_id, "sample");
     auto buffer = std::make_shared<Impl>();
     const CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);

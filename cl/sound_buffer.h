@@ -37,7 +37,8 @@ private:
 class CL_SoundBuffer {
 public:
     CL_SoundBuffer() = default;
-    // From the sample resource id; throws CL_Exception naming the id or file.
+    // From the sample resource id; throws CL_Exception naming the id or file,
+    // or "CL_SoundBuffer(resources): the handle is empty".
     CL_SoundBuffer(const CL_String8& resource_id, CL_ResourceManager* resources);
     // Linear volume, clamped to 0..1, for sessions made after it.
     void set_volume(float volume);

@@ -4,6 +4,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/animation.h"
+#include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/origin_point.h"
@@ -18,10 +19,7 @@ struct CL_Sprite::Impl {
     std::shared_ptr<const cl_detail::SharedSprite> shared;
     // This sprite's own delays, playing rules and place in the frames.
     cl_detail::Animation animation;
-    CL_Origin align_origin = origin_top_left;
-    CL_Point align_offset;
-    CL_Origin rotation_origin = origin_center;
-    CL_Point rotation_offset;
+    cl_detail::Placement placement;
     float angle = 0; // degrees, [0, 360)
     float alpha = 1;
 
@@ -46,14 +44,8 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
              frame.offset});
         shared->delays.push_back(frame.delay);
     }
-    shared->loop = desc.loop;
-    shared->pingpong = desc.pingpong;
-    shared->backward = desc.backward;
-    shared->on_finish = desc.on_finish;
-    shared->align_origin = desc.translation_origin;
-    shared->align_offset = desc.translation_offset;
-    shared->rotation_origin = desc.rotation_origin;
-    shared->rotation_offset = desc.rotation_offset;
+    shared->rules = desc.rules;
+    shared->placement = desc.placement;
     shared->renderer_life = cl_detail::impl_of(gc)->renderer_life;
     return shared;
 }
@@ -62,8 +54,9 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
 
 CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
 {
-    // Refuses a missing id, a resource of another kind and an empty graphic
-    // context before anything is looked up.
+    // Refuses an empty resource manager, a missing id, a resource of another
+    // kind and an empty graphic context before anything is looked up.
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), "CL_Sprite", "resources");
     cl_detail::find_resource(resources, resource_id, "sprite");
     cl_detail::renderer_of(gc, "CL_Sprite");
     const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
@@ -73,14 +66,8 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
         [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
     const cl_detail::SharedSprite& shared = *sprite->shared;
     sprite->animation.delays = shared.delays;
-    sprite->animation.loop = shared.loop;
-    sprite->animation.pingpong = shared.pingpong;
-    sprite->animation.backward = shared.backward;
-    sprite->animation.on_finish = shared.on_finish;
-    sprite->align_origin = shared.align_origin;
-    sprite->align_offset = shared.align_offset;
-    sprite->rotation_origin = shared.rotation_origin;
-    sprite->rotation_offset = shared.rotation_offset;
+    sprite->animation.rules = shared.rules;
+    sprite->placement = shared.placement;
     sprite->animation.restart();
     impl = std::move(sprite);
 }
@@ -88,16 +75,14 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
 void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 {
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::draw");
-    if (s.animation.finished && s.animation.on_finish == cl_detail::OnFinish::blank) return;
+    if (s.animation.finished && s.animation.rules.on_finish == cl_detail::OnFinish::blank) return;
     SDL_Renderer* renderer = cl_detail::renderer_of(gc, "CL_Sprite::draw");
     const cl_detail::SharedSprite::Frame& frame = s.frame(s.animation.current);
     const float w = float(frame.src.w), h = float(frame.src.h);
-    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.align_origin, w, h, "CL_Sprite::draw");
-    const float left = x - float(anchor.x) + float(s.align_offset.x + frame.offset.x);
-    const float top = y - float(anchor.y) + float(s.align_offset.y + frame.offset.y);
-    // Written so that NaN counts as 0.
-    const float a = s.alpha > 0 ? (s.alpha < 1 ? s.alpha : 1.0f) : 0.0f;
-    const Uint8 alpha = Uint8(std::lround(a * 255.0f));
+    const cl_detail::OriginPoint anchor = cl_detail::origin_point(s.placement.align_origin, w, h, "CL_Sprite::draw");
+    const float left = x - float(anchor.x) + float(s.placement.align_offset.x + frame.offset.x);
+    const float top = y - float(anchor.y) + float(s.placement.align_offset.y + frame.offset.y);
+    const Uint8 alpha = cl_detail::color_channel(s.alpha);
     if (frame.image->rle && s.angle == 0 && alpha == 255 && !SDL_GetRenderTarget(renderer)) {
         // The software renderer draws into the window's surface: blit the
         // run-length encoded copy there, after what is queued before it.
@@ -114,9 +99,9 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 
     SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image, "CL_Sprite::draw");
     const bool plain_copy = frame.image->opaque && alpha == 255 && s.angle == 0;
-    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.rotation_origin, w, h, "CL_Sprite::draw");
-    const SDL_FPoint center{float(hotspot.x) + float(s.rotation_offset.x),
-                            float(hotspot.y) + float(s.rotation_offset.y)};
+    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.placement.rotation_origin, w, h, "CL_Sprite::draw");
+    const SDL_FPoint center{float(hotspot.x) + float(s.placement.rotation_offset.x),
+                            float(hotspot.y) + float(s.placement.rotation_offset.y)};
     const SDL_FRect dst{left, top, w, h};
     if (SDL_SetTextureBlendMode(texture, plain_copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND) != 0 ||
         SDL_SetTextureColorMod(texture, 255, 255, 255) != 0 || SDL_SetTextureAlphaMod(texture, alpha) != 0)
@@ -166,7 +151,7 @@ bool CL_Sprite::is_finished() const
 
 bool CL_Sprite::is_looping() const
 {
-    return cl_detail::checked_impl(impl, "CL_Sprite::is_looping").animation.loop;
+    return cl_detail::checked_impl(impl, "CL_Sprite::is_looping").animation.rules.loop;
 }
 
 int CL_Sprite::get_width() const
@@ -203,6 +188,6 @@ void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
 {
     Impl& s = cl_detail::checked_impl(impl, "CL_Sprite::set_alignment");
     cl_detail::origin_point(origin, 0, 0, "CL_Sprite::set_alignment"); // refuses an origin out of range
-    s.align_origin = origin;
-    s.align_offset = CL_Point(x, y);
+    s.placement.align_origin = origin;
+    s.placement.align_offset = CL_Point(x, y);
 }

@@ -22,7 +22,8 @@ public:
     CL_Sprite() = default;
     // From the sprite resource id; throws CL_Exception naming the id or the
     // file ("Resource not found: ...", "Resource '<id>' is not of type 'sprite'",
-    // "Sprite resource contained no frames!", a bad image or frame index).
+    // "Sprite resource contained no frames!", a bad image or frame index), or
+    // "CL_Sprite(resources): the handle is empty".
     CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources);
 
     // Draws the current frame at (x, y) with alignment, frame offset, angle

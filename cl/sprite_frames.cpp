@@ -165,18 +165,18 @@ void read_animation(const Where& where, int& default_delay, cl_detail::SpriteDes
         default_delay = int_attribute(where, "speed", 60, 0);
         for (cl_detail::FrameDesc& frame : desc.frames) frame.delay = default_delay;
     }
-    desc.loop = yes_attribute(where, "loop", desc.loop);
-    desc.pingpong = yes_attribute(where, "pingpong", desc.pingpong);
+    desc.rules.loop = yes_attribute(where, "loop", desc.rules.loop);
+    desc.rules.pingpong = yes_attribute(where, "pingpong", desc.rules.pingpong);
     if (const pugi::xml_attribute direction = where.node.attribute("direction")) {
-        if (std::strcmp(direction.value(), "forward") == 0) desc.backward = false;
-        else if (std::strcmp(direction.value(), "backward") == 0) desc.backward = true;
+        if (std::strcmp(direction.value(), "forward") == 0) desc.rules.backward = false;
+        else if (std::strcmp(direction.value(), "backward") == 0) desc.rules.backward = true;
         else where.bad_value("direction", direction.value(), "expected forward or backward");
     }
     if (const pugi::xml_attribute finish = where.node.attribute("on_finish")) {
         using cl_detail::OnFinish;
-        if (std::strcmp(finish.value(), "blank") == 0) desc.on_finish = OnFinish::blank;
-        else if (std::strcmp(finish.value(), "last_frame") == 0) desc.on_finish = OnFinish::last_frame;
-        else if (std::strcmp(finish.value(), "first_frame") == 0) desc.on_finish = OnFinish::first_frame;
+        if (std::strcmp(finish.value(), "blank") == 0) desc.rules.on_finish = OnFinish::blank;
+        else if (std::strcmp(finish.value(), "last_frame") == 0) desc.rules.on_finish = OnFinish::last_frame;
+        else if (std::strcmp(finish.value(), "first_frame") == 0) desc.rules.on_finish = OnFinish::first_frame;
         else where.bad_value("on_finish", finish.value(), "expected blank, last_frame or first_frame");
     }
 }
@@ -221,12 +221,22 @@ SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id)
         else if (element == "animation") read_animation(where, default_delay, desc);
         else if (element == "frame") read_frame(where, desc);
         else if (element == "translation")
-            read_placement(where, origin_top_left, desc.translation_origin, desc.translation_offset);
+            read_placement(where, origin_top_left, desc.placement.align_origin, desc.placement.align_offset);
         else if (element == "rotation")
-            read_placement(where, origin_center, desc.rotation_origin, desc.rotation_offset);
+            read_placement(where, origin_center, desc.placement.rotation_origin, desc.placement.rotation_offset);
     }
     if (desc.frames.empty()) throw CL_Exception("Sprite resource contained no frames! (" + id + ")");
     return desc;
+}
+
+bool is_whole_image(const CL_PixelBuffer& image, const CL_Rect& rect)
+{
+    return rect == CL_Rect(0, 0, image.get_width(), image.get_height());
+}
+
+CL_PixelBuffer frame_image(const CL_PixelBuffer& sheet, const CL_Rect& rect)
+{
+    return is_whole_image(sheet, rect) ? sheet : sheet.copy(rect);
 }
 
 std::vector<CL_PixelBuffer> load_sprite_frame_images(CL_ResourceManager* resources, const CL_String8& resource_id)
@@ -235,12 +245,8 @@ std::vector<CL_PixelBuffer> load_sprite_frame_images(CL_ResourceManager* resourc
     Impl& impl = *impl_of(*resources);
     std::vector<CL_PixelBuffer> images;
     images.reserve(desc.frames.size());
-    for (const FrameDesc& frame : desc.frames) {
-        const CL_PixelBuffer image = cached_image(impl, frame.file);
-        // A frame that is the whole image shares the decoded pixels.
-        if (frame.rect == CL_Rect(0, 0, image.get_width(), image.get_height())) images.push_back(image);
-        else images.push_back(image.copy(frame.rect));
-    }
+    for (const FrameDesc& frame : desc.frames)
+        images.push_back(frame_image(cached_image(impl, frame.file), frame.rect));
     return images;
 }
 

@@ -11,8 +11,9 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& filename)
 }
 
 CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
-    : impl(cl_detail::make_texture(gc, image, "CL_Texture").impl)
 {
+    cl_detail::checked_argument(cl_detail::impl_of(image), "CL_Texture", "image");
+    impl = cl_detail::make_texture(gc, image, "CL_Texture").impl;
 }
 
 int CL_Texture::get_width() const

@@ -17,12 +17,14 @@ class CL_ResourceManager;
 class CL_Texture {
 public:
     CL_Texture() = default;
-    // From the texture resource id; throws CL_Exception naming the id or file.
+    // From the texture resource id; throws CL_Exception naming the id or file,
+    // or "CL_Texture(resources): the handle is empty".
     CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources);
     // From an image file; throws CL_Exception naming the file and the cause,
     // as CL_PixelBuffer's file constructor does.
     CL_Texture(CL_GraphicContext& gc, const CL_String8& filename);
-    // From pixels in memory.
+    // From pixels in memory; throws CL_Exception
+    // "CL_Texture(image): the handle is empty" for an empty image.
     CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image);
 
     int get_width() const;

@@ -3,6 +3,7 @@
 
 #include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/live_counts.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
@@ -109,6 +110,7 @@ SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image, const char*
 
 CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
 {
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), "CL_Texture", "resources");
     const auto& resource = cl_detail::find_resource(resources, resource_id, "texture");
     CL_ResourceManager::Impl& impl = *cl_detail::impl_of(*resources);
     const std::string path =

@@ -9,16 +9,21 @@ namespace cl_detail {
 // How a non-looping sprite shows itself once finished.
 enum class OnFinish { blank, last_frame, first_frame };
 
-// Which frame of an animation is current and how time moves it on. Set the
-// rules, then restart() to stand on the first frame.
-struct Animation {
-    // The rules: each frame's delay in milliseconds (at least one frame) and
-    // how the frames are played.
-    std::vector<int> delays;
+// How the frames are played: a sprite resource gives these, and every sprite
+// made from it starts with them.
+struct PlayRules {
     bool loop = true;
     bool pingpong = false;
     bool backward = false;
     OnFinish on_finish = OnFinish::blank;
+};
+
+// Which frame of an animation is current and how time moves it on. Set the
+// delays and the rules, then restart() to stand on the first frame.
+struct Animation {
+    // Each frame's delay in milliseconds (at least one frame).
+    std::vector<int> delays;
+    PlayRules rules{};
 
     // Where the animation stands.
     int current = 0;
@@ -30,13 +35,13 @@ struct Animation {
     // The number of frames; cannot fail.
     int frame_count() const { return int(delays.size()); }
     // The frame an animation starts on: the last when backward; cannot fail.
-    int first() const { return backward ? frame_count() - 1 : 0; }
+    int first() const { return rules.backward ? frame_count() - 1 : 0; }
     // Stands on the first frame, heading the way the rules say; the time
     // built up and the finished flag stay. Cannot fail.
     void restart();
     // Milliseconds that one full cycle takes, after which the state repeats; cannot fail.
     int64_t cycle_ms() const;
-    // Marks the animation finished and shows the frame on_finish names; cannot fail.
+    // Marks the animation finished and shows the frame rules.on_finish names; cannot fail.
     void finish();
     // Steps one frame: wraps, turns or finishes at the end as the rules say; cannot fail.
     void advance();

@@ -1,7 +1,8 @@
 #pragma once
 // Layer-internal: the one rule for empty handles. Every operation on a
 // default-constructed (empty) handle throws, naming the class and the
-// operation. Included only by cl/*.cpp.
+// operation, and so does one given an empty handle as an argument, naming the
+// argument too. Included only by cl/*.cpp.
 #include <memory>
 #include <string>
 
@@ -15,6 +16,17 @@ template <class T>
 T& checked_impl(const std::shared_ptr<T>& impl, const char* operation)
 {
     if (!impl) throw CL_Exception(std::string(operation) + ": the handle is empty");
+    return *impl;
+}
+
+// The object behind a handle passed to operation as its argument; throws
+// CL_Exception "<operation>(<argument>): the handle is empty" when there is
+// none, as in "CL_CollisionOutline::collide(other): the handle is empty"; a
+// constructor is named by its class alone, as in "CL_Sprite(resources)".
+template <class T>
+T& checked_argument(const std::shared_ptr<T>& impl, const char* operation, const char* argument)
+{
+    if (!impl) throw CL_Exception(std::string(operation) + "(" + argument + "): the handle is empty");
     return *impl;
 }
 } // namespace cl_detail

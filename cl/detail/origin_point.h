@@ -1,9 +1,11 @@
 #pragma once
 // Layer-internal: the point of a picture that a CL_Origin names, shared by
-// sprites and collision outlines. Included only by cl/*.cpp.
+// sprites and collision outlines, and where a sprite places its frames.
+// Included only by cl/*.cpp.
 #include <string>
 
 #include "cl/exception.h"
+#include "cl/geometry.h"
 #include "cl/origin.h"
 
 namespace cl_detail {
@@ -31,5 +33,16 @@ inline OriginPoint origin_point(CL_Origin origin, double w, double h, const char
     }
     throw CL_Exception(std::string(operation) + ": invalid origin " + std::to_string(static_cast<int>(origin)));
 }
+
+// Where a sprite's frames stand: the point of the frame that the drawing
+// position names (align_origin, moved by align_offset), and the point it
+// turns about (rotation_origin, moved by rotation_offset). A sprite resource
+// gives these, and every sprite made from it starts with them.
+struct Placement {
+    CL_Origin align_origin = origin_top_left;
+    CL_Point align_offset;
+    CL_Origin rotation_origin = origin_center;
+    CL_Point rotation_offset;
+};
 
 } // namespace cl_detail

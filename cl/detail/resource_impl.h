@@ -17,6 +17,7 @@
 #include "cl/resource_manager.h"
 #include "cl/texture.h"
 #include "cl/detail/animation.h"
+#include "cl/detail/origin_point.h"
 #include "cl/detail/weak_cache.h"
 
 namespace cl_detail {
@@ -53,16 +54,11 @@ struct SharedSprite {
         CL_Point offset;
     };
     std::vector<Frame> frames;
-    // Each frame's delay as the resource gives it; every sprite keeps its own copy.
+    // Each frame's delay, the playing rules and the placement as the
+    // resource gives them; every sprite keeps its own copy.
     std::vector<int> delays;
-    bool loop = true;
-    bool pingpong = false;
-    bool backward = false;
-    OnFinish on_finish = OnFinish::blank;
-    CL_Origin align_origin = origin_top_left;
-    CL_Point align_offset;
-    CL_Origin rotation_origin = origin_center;
-    CL_Point rotation_offset;
+    PlayRules rules;
+    Placement placement;
     // The renderer the uploads belong to.
     std::weak_ptr<char> renderer_life;
 };
@@ -104,14 +100,9 @@ struct FrameDesc {
 // Everything a sprite resource says.
 struct SpriteDesc {
     std::vector<FrameDesc> frames;
-    bool loop = true;
-    bool pingpong = false;
-    bool backward = false;
-    OnFinish on_finish = OnFinish::blank;
-    CL_Origin translation_origin = origin_top_left;
-    CL_Point translation_offset;
-    CL_Origin rotation_origin = origin_center;
-    CL_Point rotation_offset;
+    PlayRules rules;
+    // <translation> gives the alignment, <rotation> the rotation's point.
+    Placement placement;
 };
 
 // Parses a resource document held in memory; name is used in messages and

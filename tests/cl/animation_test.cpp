@@ -19,12 +19,12 @@ Animation started(Animation rules)
 }
 
 const Animation grid{.delays = {100, 200, 100, 100, 100}};
-const Animation once{.delays = {100, 100, 100}, .loop = false};
-const Animation once_last{.delays = {100, 100, 100}, .loop = false, .on_finish = OnFinish::last_frame};
-const Animation once_first{.delays = {100, 100, 100}, .loop = false, .on_finish = OnFinish::first_frame};
-const Animation pingpong{.delays = {100, 100, 100}, .pingpong = true};
-const Animation backward{.delays = {100, 100, 100}, .backward = true};
-const Animation two_once{.delays = {60, 60}, .loop = false};
+const Animation once{.delays = {100, 100, 100}, .rules = {.loop = false}};
+const Animation once_last{.delays = {100, 100, 100}, .rules = {.loop = false, .on_finish = OnFinish::last_frame}};
+const Animation once_first{.delays = {100, 100, 100}, .rules = {.loop = false, .on_finish = OnFinish::first_frame}};
+const Animation pingpong{.delays = {100, 100, 100}, .rules = {.pingpong = true}};
+const Animation backward{.delays = {100, 100, 100}, .rules = {.backward = true}};
+const Animation two_once{.delays = {60, 60}, .rules = {.loop = false}};
 const Animation owl{.delays = {700, 700}};
 const Animation no_time{.delays = {0, 0, 0}};
 
@@ -115,12 +115,14 @@ TEST(Animation, NegativeTimeCountsAsNone)
 TEST(Animation, OneLongUpdateMatchesManyShortOnes)
 {
     const Animation* const all[] = {&grid, &once, &once_last, &once_first, &pingpong, &backward, &two_once, &owl};
-    for (const Animation* rules : all) {
+    for (const Animation* animation : all) {
         for (int total : {1, 99, 100, 101, 299, 300, 301, 599, 600, 601, 1234, 5000}) {
-            SCOPED_TRACE(::testing::Message() << "delays " << rules->delays.size() << " x " << rules->delays[0]
-                                              << " loop " << rules->loop << " pingpong " << rules->pingpong
-                                              << " backward " << rules->backward << ", " << total << " ms");
-            Animation whole = started(*rules), steps = started(*rules);
+            const cl_detail::PlayRules& rules = animation->rules;
+            SCOPED_TRACE(::testing::Message() << "delays " << animation->delays.size() << " x "
+                                              << animation->delays[0] << " loop " << rules.loop << " pingpong "
+                                              << rules.pingpong << " backward " << rules.backward << ", " << total
+                                              << " ms");
+            Animation whole = started(*animation), steps = started(*animation);
             whole.update(total);
             for (int i = 0; i < total; ++i) steps.update(1);
             EXPECT_EQ(whole.current, steps.current);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "cl/detail/color_channel.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
 #include "cl/texture.h"
@@ -22,6 +27,19 @@ CL_PixelBuffer quadrants(int width, int height)
             p[0] = uint8_t(c >> 24), p[1] = uint8_t(c >> 16), p[2] = uint8_t(c >> 8), p[3] = uint8_t(c);
         }
     return image;
+}
+
+// One colour channel as drawing, sprites and fonts hand it to the renderer:
+// clamped to 0..1, rounded to the nearest step, NaN as 0.
+TEST(ColorChannel, ClampsAndRounds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, int> cases[] = {
+        {0.0f, 0},  {-0.0f, 0},  {-0.5f, 0},  {-inf, 0},    {nan, 0},    {1.0f, 255},   {1.5f, 255},
+        {inf, 255}, {0.5f, 128}, {0.4f, 102}, {0.0019f, 0}, {0.002f, 1}, {0.998f, 254}, {0.9981f, 255},
+    };
+    for (const auto& [given, expected] : cases) EXPECT_EQ(int(cl_detail::color_channel(given)), expected) << given;
 }
 
 TEST_F(WindowTest, DrawTextureStretchesOverTheWholeWindow)

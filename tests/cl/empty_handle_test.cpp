@@ -121,6 +121,20 @@ TEST(EmptyHandle, EveryOperationThrowsNamingTheClassAndTheCall)
         {"CL_CollisionOutline::get_height", [] { CL_CollisionOutline().get_height(); }},
     };
     expect_empty_handle_failures(sprite_and_outline_rows);
+
+    // An empty handle given as an argument: "<Class>::<operation>(<argument>)",
+    // "<Class>(<argument>)" for a constructor
+    // (CL_CollisionOutline::collide and CL_CollidableSprite's outlines have
+    // theirs in collision_outline_test.cpp).
+    CL_ResourceManager no_resources;
+    const std::vector<Row> argument_rows = {
+        {"CL_Sprite(resources)", [&] { CL_Sprite(gc, "a", &no_resources); }},
+        {"CL_Texture(resources)", [&] { CL_Texture(gc, "a", &no_resources); }},
+        {"CL_Texture(image)", [&] { CL_Texture(gc, CL_PixelBuffer()); }},
+        {"CL_CollisionOutline(image)", [] { CL_CollisionOutline{CL_PixelBuffer()}; }},
+        {"CL_SoundBuffer(resources)", [&] { CL_SoundBuffer("a", &no_resources); }},
+    };
+    expect_empty_handle_failures(argument_rows);
 }
 
 // What is exempt from the rule: an empty handle can be made, copied,

@@ -164,12 +164,10 @@ TEST(ImageReader, ContentMustMatchTheExtension)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " holding " + c.content.substr(0, 4));
-        const std::string message = failure_of(c.content, c.name);
-        if (c.parts.empty()) {
-            EXPECT_EQ(message, "");
-        }
-        for (const std::string& part : c.parts)
-            EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+        if (c.parts.empty())
+            EXPECT_NO_THROW(decode(c.content, c.name));
+        else
+            expect_cl_exception([&] { decode(c.content, c.name); }, c.parts);
     }
 }
 
@@ -209,9 +207,7 @@ TEST(ImageReader, DecoderErrorsAndWarningsGoIntoTheMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string message = failure_of(c.content, c.name);
-        for (const std::string& part : c.parts)
-            EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
+        expect_cl_exception([&] { decode(c.content, c.name); }, c.parts);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

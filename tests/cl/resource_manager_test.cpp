@@ -200,7 +200,7 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
         {"texture is not a sprite", sprite(good, "photo"), {"Resource 'photo' is not of type 'sprite'"}},
         {"sprite is not a texture", texture(good, "anim/grid"), {"Resource 'anim/grid' is not of type 'texture'"}},
         {"texture is not a sample", sample(good, "photo"), {"Resource 'photo' is not of type 'sample'"}},
-        {"no resources at all", sprite(empty, "x"), {"Resource not found: x"}},
+        {"no resources at all", sprite(empty, "x"), {"CL_Sprite(resources): the handle is empty"}},
         {"missing image", texture(errors, "tex/missing_file"), {"no_such_file.png"}},
         {"missing image relative to document", texture(nested, "here"), {"sub/missing.png"}},
         {"no file attribute", texture(errors, "tex/no_file"), {"errors.xml", "tex/no_file", "file"}},

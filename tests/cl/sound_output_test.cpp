@@ -9,9 +9,6 @@
 
 namespace {
 
-// Headless runs need the dummy audio driver even where the runner did not set it.
-[[maybe_unused]] const bool dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
-
 struct SoundTest : ::testing::Test {
     CL_SetupCore core;
     CL_SetupSound sound{false};

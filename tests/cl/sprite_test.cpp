@@ -52,23 +52,23 @@ TEST_F(SpriteTest, AnimatesByItsResourcesRules)
     using cl_detail::OnFinish;
     struct Case {
         const char* id;
-        Animation rules;
+        Animation animation; // delays and rules as the resource gives them
     };
     const Case cases[] = {
         {"anim/grid", {.delays = {100, 200, 100, 100, 100}}},
-        {"anim/once", {.delays = {100, 100, 100}, .loop = false}},
-        {"anim/once_last", {.delays = {100, 100, 100}, .loop = false, .on_finish = OnFinish::last_frame}},
-        {"anim/once_first", {.delays = {100, 100, 100}, .loop = false, .on_finish = OnFinish::first_frame}},
-        {"anim/pingpong", {.delays = {100, 100, 100}, .pingpong = true}},
-        {"anim/backward", {.delays = {100, 100, 100}, .backward = true}},
+        {"anim/once", {.delays = {100, 100, 100}, .rules = {.loop = false}}},
+        {"anim/once_last", {.delays = {100, 100, 100}, .rules = {.loop = false, .on_finish = OnFinish::last_frame}}},
+        {"anim/once_first", {.delays = {100, 100, 100}, .rules = {.loop = false, .on_finish = OnFinish::first_frame}}},
+        {"anim/pingpong", {.delays = {100, 100, 100}, .rules = {.pingpong = true}}},
+        {"anim/backward", {.delays = {100, 100, 100}, .rules = {.backward = true}}},
         // Default delay 60; "true" is not "yes", so it does not loop.
-        {"anim/mixed", {.delays = {60, 60}, .loop = false}},
+        {"anim/mixed", {.delays = {60, 60}, .rules = {.loop = false}}},
     };
     // A negative entry -n means set_delay(n).
     const int updates[] = {0, 50, 51, 101, -20, 0, 30, 150, 0, -100, 201, 101, 99, 1000, 0};
     for (const Case& c : cases) {
         CL_Sprite s = sprite(c.id);
-        Animation want = c.rules;
+        Animation want = c.animation;
         want.restart();
         std::string trace = c.id;
         EXPECT_EQ(s.get_frame_count(), want.frame_count()) << trace;

@@ -60,8 +60,6 @@ class Level : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         layer = std::make_unique<Layer>();
         CL_DisplayWindowDescription desc;
         desc.set_title("Brindlefall");

@@ -2,9 +2,7 @@
 // A fixture that builds a World on an offscreen window and drives it frame by
 // frame through the layer's test seams.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,14 +46,18 @@ inline CL_InputEvent key_event(int id, CL_InputEvent::Type type = CL_InputEvent:
     return e;
 }
 
+// Takes the flip hook away when the scope ends, also by a throw: a hook that
+// refers to a call's locals must not outlive them.
+struct ClearFlipHook {
+    ~ClearFlipHook() { cl_test::set_flip_hook({}); }
+};
+
 class WorldFixture : public ::testing::Test {
 protected:
     static constexpr uint64_t clock_start = 100000;
 
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         old_cwd = std::filesystem::current_path();
         reset_world_globals();
         cl_test::use_manual_clock(clock_start);
@@ -90,10 +92,7 @@ protected:
         window = CL_DisplayWindow(desc, CL_DisplayTarget());
         output = CL_SoundOutput(44100, 50);
         int frame = 0;
-        // The hook refers to this call's locals: it must not outlive a throw.
-        struct ClearHook {
-            ~ClearHook() { cl_test::set_flip_hook({}); }
-        } clear_hook;
+        ClearFlipHook clear_hook;
         cl_test::set_flip_hook([&, frames] {
             ++frame;
             cl_test::advance_clock(10);
@@ -115,9 +114,7 @@ protected:
     {
         world->quit = false;
         int frame = 0;
-        struct ClearHook {
-            ~ClearHook() { cl_test::set_flip_hook({}); }
-        } clear_hook;
+        ClearFlipHook clear_hook;
         cl_test::set_flip_hook([&] {
             ++frame;
             cl_test::advance_clock(10);

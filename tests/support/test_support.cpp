@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cl/exception.h"
+#include "lsan_suppressions.h"
 
 std::string source_dir()
 {
@@ -70,10 +71,7 @@ struct HeadlessDefaults {
 } headless_defaults;
 } // namespace
 
-// Sanitizer settings for the test binaries; the runtimes ask for these at start.
-extern "C" const char* __lsan_default_suppressions()
-{
-    // Caches that the system libraries keep for the life of the process.
-    return "leak:libfontconfig\nleak:libdbus\nleak:libX11\nleak:libSDL2\n";
-}
+// Sanitizer settings for the test binaries; the runtimes ask for these at
+// start. The leak suppressions are tests/lsan.supp, built in.
+extern "C" const char* __lsan_default_suppressions() { return lsan_suppressions; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
