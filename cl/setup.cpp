@@ -4,6 +4,9 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <cstring>
+#include <string>
+
 #include "cl/detail/sdl_error.h"
 
 // SDL counts its subsystem starts itself; the libraries on top do not, so
@@ -29,6 +32,17 @@ CL_SetupDisplay::CL_SetupDisplay()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         cl_detail::throw_sdl_error("CL_SetupDisplay: SDL_Init(SDL_INIT_VIDEO) failed");
+    // With no window system to reach (no DISPLAY, say), SDL falls back to a
+    // driver that shows nothing, and the game would run unseen until killed.
+    // Such a driver is used only when SDL_VIDEODRIVER asks for it by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw CL_Exception(std::string("CL_SetupDisplay: no window system found (SDL fell back to its '") + driver +
+                           "' driver, which shows nothing); check DISPLAY or WAYLAND_DISPLAY");
+    }
 }
 
 CL_SetupDisplay::~CL_SetupDisplay() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }

@@ -9,7 +9,9 @@ public:
     CL_SetupCore& operator=(const CL_SetupCore&) = delete;
 };
 
-// Starts video; destruction shuts it down. Throws CL_Exception.
+// Starts video; destruction shuts it down. Throws CL_Exception when SDL cannot,
+// or when it finds no window system and falls back to its offscreen or dummy
+// driver without SDL_VIDEODRIVER naming it.
 class CL_SetupDisplay {
 public:
     CL_SetupDisplay();

@@ -147,4 +147,28 @@ TEST(DisplayWindowFailure, NoVideoDriverNamesTheReason)
         ::testing::ExitedWithCode(0), "Unable to create window 'Untitled': .*nosuchdriver");
 }
 
+// Without a window system the game must not run unseen on a driver that shows nothing.
+TEST(DisplayWindowFailure, NoWindowSystemIsRefusedUnlessAHeadlessDriverIsAskedFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            try {
+                CL_SetupCore core;
+                CL_SetupDisplay display;
+                std::exit(1);
+            } catch (const CL_Exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::exit(0);
+            }
+        },
+        ::testing::ExitedWithCode(0), "CL_SetupDisplay: ");
+    // Asked for by name, the headless driver is fine (the tests run on it).
+    CL_SetupCore core;
+    EXPECT_NO_THROW(CL_SetupDisplay());
+}
+
 } // namespace
