@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "cl/detail/access.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/window_impl.h"
 #include "cl/exception.h"
 #include "cl/keys.h"

@@ -1,6 +1,5 @@
 #include "cl/texture.h"
 
-#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
