@@ -27,15 +27,6 @@ int CL_Texture::get_height() const
 
 namespace cl_detail {
 
-SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation)
-{
-    const auto& context = impl_of(gc);
-    if (!context) throw CL_Exception(std::string(operation) + "(gc): the handle is empty");
-    // The window's destruction takes the renderer from every copy of its context.
-    if (!context->renderer) throw CL_Exception(std::string(operation) + "(gc): the window is closed");
-    return context->renderer;
-}
-
 bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch)
 {
     const int w = image.get_width(), h = image.get_height();
