@@ -1,5 +1,6 @@
 #include "cl/display_window.h"
 
+#include "cl/detail/clock.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
