@@ -5,6 +5,7 @@
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
+#include "cl/detail/window_registry.h"
 #include "cl/system.h"
 
 CL_DisplayWindow::Impl::~Impl()

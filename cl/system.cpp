@@ -1,17 +1,12 @@
 #include "cl/system.h"
 
-#include <functional>
-#include <memory>
-
 #include "cl/detail/clock.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/window_impl.h"
+#include "cl/detail/window_registry.h"
 #include "cl/keys.h"
 
 namespace {
-std::weak_ptr<CL_DisplayWindow::Impl> current;
-std::function<void()> hook;
-
 struct KeyPair {
     SDL_Keycode sdl;
     int keysym;
@@ -145,12 +140,6 @@ void CL_KeepAlive::process(int timeout_ms)
 
 namespace cl_detail {
 
-std::shared_ptr<CL_DisplayWindow::Impl> current_window() { return current.lock(); }
-
-void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window) { current = window; }
-
-std::function<void()>& flip_hook() { return hook; }
-
 int keysym_from_sdl(SDL_Keycode key)
 {
     for (const auto& k : named_keys)
@@ -169,7 +158,7 @@ SDL_Keycode sdl_from_keysym(int key)
 
 void dispatch_event(const SDL_Event& event)
 {
-    auto window = current.lock();
+    auto window = current_window();
     if (!window) return;
     auto& keyboard = *cl_detail::impl_of(window->ic.get_keyboard());
     auto& mouse = *cl_detail::impl_of(window->ic.get_mouse());

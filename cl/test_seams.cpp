@@ -9,6 +9,7 @@
 #include "cl/detail/live_counts.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
+#include "cl/detail/window_registry.h"
 
 namespace cl_test {
 

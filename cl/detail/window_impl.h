@@ -44,13 +44,6 @@ struct CL_DisplayWindow::Impl {
 };
 
 namespace cl_detail {
-// The window that events and injections go to (the one made last), or null.
-std::shared_ptr<CL_DisplayWindow::Impl> current_window();
-void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window);
-
-// The hook that runs at the end of every flip.
-std::function<void()>& flip_hook();
-
 // X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.
 int keysym_from_sdl(SDL_Keycode key);
 // SDL key code for a CL_KEY_ code, SDLK_UNKNOWN for one the layer does not know.
