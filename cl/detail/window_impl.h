@@ -44,11 +44,6 @@ struct CL_DisplayWindow::Impl {
 };
 
 namespace cl_detail {
-// X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.
-int keysym_from_sdl(SDL_Keycode key);
-// SDL key code for a CL_KEY_ code, SDLK_UNKNOWN for one the layer does not know.
-SDL_Keycode sdl_from_keysym(int key);
-
 // A window's input context: a keyboard and a mouse that report keys held
 // only while focus is true; cannot fail.
 CL_InputContext make_input_context(const std::shared_ptr<bool>& focus);
