@@ -2,11 +2,11 @@
 
 #include "cl/detail/clock.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/frame_pacing.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
 #include "cl/detail/window_registry.h"
-#include "cl/system.h"
 
 CL_DisplayWindow::Impl::~Impl()
 {

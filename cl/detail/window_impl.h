@@ -1,10 +1,9 @@
 #pragma once
-// Layer-internal: the window, its input devices, the clock and the event
-// dispatch. Included only by cl/*.cpp.
+// Layer-internal: what a window and its input devices hold. Included only
+// by the layer's own sources.
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -47,7 +46,4 @@ namespace cl_detail {
 // A window's input context: a keyboard and a mouse that report keys held
 // only while focus is true; cannot fail.
 CL_InputContext make_input_context(const std::shared_ptr<bool>& focus);
-
-// Handles one SDL event: updates the key tables and focus flag, then fires signals.
-void dispatch_event(const SDL_Event& event);
 } // namespace cl_detail
