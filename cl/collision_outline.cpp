@@ -18,7 +18,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "cl/detail/access.h"
 #include "cl/detail/exact_geometry.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/live_counts.h"

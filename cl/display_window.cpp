@@ -1,11 +1,12 @@
 #include "cl/display_window.h"
 
-#include "cl/detail/access.h"
+#include "cl/detail/clock.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/frame_pacing.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
-#include "cl/system.h"
+#include "cl/detail/window_registry.h"
 
 CL_DisplayWindow::Impl::~Impl()
 {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "cl/detail/access.h"
 #include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 
 using cl_detail::color_channel;

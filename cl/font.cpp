@@ -10,7 +10,6 @@
 #include <list>
 #include <unordered_map>
 
-#include "cl/detail/access.h"
 #include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"

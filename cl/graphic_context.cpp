@@ -28,3 +28,16 @@ void CL_GraphicContext::reset_texture(int unit)
     if (unit < 0 || unit >= int(context.bound.size())) return;
     context.bound[unit] = CL_Texture();
 }
+
+namespace cl_detail {
+
+SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation)
+{
+    const auto& context = impl_of(gc);
+    if (!context) throw CL_Exception(std::string(operation) + "(gc): the handle is empty");
+    // The window's destruction takes the renderer from every copy of its context.
+    if (!context->renderer) throw CL_Exception(std::string(operation) + "(gc): the window is closed");
+    return context->renderer;
+}
+
+} // namespace cl_detail

@@ -1,6 +1,5 @@
 #include "cl/input.h"
 
-#include "cl/detail/access.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/window_impl.h"
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "cl/detail/access.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"

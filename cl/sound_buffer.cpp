@@ -5,7 +5,6 @@
 #include <compare>
 #include <cstdint>
 
-#include "cl/detail/access.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/live_counts.h"
 #include "cl/detail/regular_file.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "cl/detail/access.h"
 #include "cl/detail/animation.h"
 #include "cl/detail/color_channel.h"
 #include "cl/detail/display_impl.h"

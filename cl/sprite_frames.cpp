@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cl/detail/access.h"
+#include "cl/detail/handle.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/exception.h"
 

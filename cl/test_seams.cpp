@@ -4,10 +4,13 @@
 
 #include <cstring>
 
+#include "cl/detail/clock.h"
 #include "cl/detail/display_impl.h"
+#include "cl/detail/key_map.h"
 #include "cl/detail/live_counts.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"
+#include "cl/detail/window_registry.h"
 
 namespace cl_test {
 

@@ -1,6 +1,5 @@
 #include "cl/texture.h"
 
-#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
@@ -27,15 +26,6 @@ int CL_Texture::get_height() const
 }
 
 namespace cl_detail {
-
-SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation)
-{
-    const auto& context = impl_of(gc);
-    if (!context) throw CL_Exception(std::string(operation) + "(gc): the handle is empty");
-    // The window's destruction takes the renderer from every copy of its context.
-    if (!context->renderer) throw CL_Exception(std::string(operation) + "(gc): the window is closed");
-    return context->renderer;
-}
 
 bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch)
 {

@@ -1,7 +1,6 @@
 #include <cstring>
 #include <vector>
 
-#include "cl/detail/access.h"
 #include "cl/detail/display_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/live_counts.h"

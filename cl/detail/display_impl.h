@@ -33,6 +33,10 @@ struct CL_Texture::Impl {
 };
 
 namespace cl_detail {
+// The renderer of a graphic context handed to operation (the layer's call, as
+// in "CL_Sprite::draw"); throws CL_Exception "<operation>(gc): the handle is
+// empty" or "<operation>(gc): the window is closed".
+SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation);
 // Uploads an image as a texture on the graphic context's renderer; throws
 // CL_Exception starting "<operation>" (the layer's call that uploads), naming
 // what failed and SDL's reason.
@@ -45,8 +49,4 @@ CL_Texture make_texture(CL_GraphicContext& gc, const CL_PixelBuffer& image, Uint
 // Packs the RGBA bytes of an image into ARGB8888 words (rows pitch bytes
 // apart) and tells whether every pixel is opaque: one pass for both.
 bool pack_argb(const CL_PixelBuffer& image, void* pixels, int pitch);
-// The renderer of a graphic context handed to operation (the layer's call, as
-// in "CL_Sprite::draw"); throws CL_Exception "<operation>(gc): the handle is
-// empty" or "<operation>(gc): the window is closed".
-SDL_Renderer* renderer_of(const CL_GraphicContext& gc, const char* operation);
 } // namespace cl_detail

@@ -1,10 +1,9 @@
 #pragma once
-// Layer-internal: the window, its input devices, the clock and the event
-// dispatch. Included only by cl/*.cpp.
+// Layer-internal: what a window and its input devices hold. Included only
+// by the layer's own sources.
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -44,36 +43,7 @@ struct CL_DisplayWindow::Impl {
 };
 
 namespace cl_detail {
-// The window that events and injections go to (the one made last), or null.
-std::shared_ptr<CL_DisplayWindow::Impl> current_window();
-void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window);
-
-// The hook that runs at the end of every flip.
-std::function<void()>& flip_hook();
-// Manual clock for tests: on, and its time.
-void set_manual_clock(bool on, uint64_t start_ms);
-void advance_manual_clock(uint64_t ms);
-// Makes the manual clock's pacing sleeps wake ms after their deadline.
-void set_manual_oversleep(uint64_t ms);
-// The clock of CL_System::get_time in nanoseconds (the manual clock's
-// milliseconds times a million while that is on).
-uint64_t pacing_now_ns();
-// Sleeps until pacing_now_ns() reaches ns (an absolute deadline on the
-// monotonic clock), never waking before it; returns at once when it is
-// already past. The manual clock moves to ns (plus the oversleep set)
-// instead. Throws CL_Exception naming CL_DisplayWindow::flip, which paces
-// with it, if the system's sleep call fails.
-void pacing_sleep_until_ns(uint64_t ns);
-
-// X11 keysym (CL_KEY_) for an SDL key code, 0 for a key the layer does not know.
-int keysym_from_sdl(SDL_Keycode key);
-// SDL key code for a CL_KEY_ code, SDLK_UNKNOWN for one the layer does not know.
-SDL_Keycode sdl_from_keysym(int key);
-
 // A window's input context: a keyboard and a mouse that report keys held
 // only while focus is true; cannot fail.
 CL_InputContext make_input_context(const std::shared_ptr<bool>& focus);
-
-// Handles one SDL event: updates the key tables and focus flag, then fires signals.
-void dispatch_event(const SDL_Event& event);
 } // namespace cl_detail

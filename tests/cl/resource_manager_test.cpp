@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "cl/collision_outline.h"
-#include "cl/detail/access.h"
+#include "cl/detail/handle.h"
 #include "cl/exception.h"
 #include "cl/font.h"
 #include "cl/sound_buffer.h"
