@@ -13,8 +13,10 @@
 #       were under 10 ms, and the CPU share of one core (utime + stime from
 #       /proc/<pid>/stat over the same time).
 #       The two pace differently. The game's flip(1) sleeps until 10 ms after
-#       its previous present, so no two of its presents are under 10 ms apart
-#       and every late wake-up costs it that much of its frame rate. The plain
+#       the clock reading taken right before its previous present call, so
+#       its presents are under 10 ms apart only when the thread was preempted
+#       between such a reading and the call, and every late wake-up costs it
+#       that much of its frame rate. The plain
 #       loop keeps a fixed 10 ms schedule of deadlines, so it holds 100 fps
 #       while it misses no deadline, and a present after a late wake-up may
 #       be followed by one less than 10 ms later.
@@ -106,6 +108,8 @@ cc -O2 -o "$WORK/plain_loop" "$SRC/bench/frame_rate/plain_loop.c" $(pkg-config -
 SDL_LIB=$(ldd "$GAME" | awk '/libSDL2-2\.0\.so/ { print $3 }')
 [ "$(ldd "$WORK/plain_loop" | awk '/libSDL2-2\.0\.so/ { print $3 }')" = "$SDL_LIB" ] ||
     { echo "the game and the plain loop load different SDL libraries" >&2; exit 1; }
+# tracefs is not always mounted where the kernel offers it.
+[ -e "$TRACE/uprobe_events" ] || mount -t tracefs nodev "$TRACE" 2>/dev/null || true
 [ -w "$TRACE/uprobe_events" ] || { echo "needs root and tracefs with uprobes at $TRACE" >&2; exit 1; }
 perf probe -q -x "$SDL_LIB" --add "$GROUP:present=SDL_RenderPresent"
 PROBE_ADDED=1
@@ -120,7 +124,7 @@ start_xvfb() {
     local n i
     for n in $(seq 81 199); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb$n.log" 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb$n.log" 2>&1 &
         PIDS+=($!)
         for i in $(seq 1 50); do
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then

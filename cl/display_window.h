@@ -60,9 +60,11 @@ public:
     // n refresh periods (1000/refresh rate ms, 10 ms by default) after the
     // previous paced flip presented, and presents at once when that moment
     // has already passed; the first paced flip presents at once and only
-    // records its time. So paced flips are at least n periods apart, and a
-    // frame whose work takes longer goes out as soon as it is done. Each paced
-    // flip's time is read right before presenting, after the sleep.
+    // records its time. Each paced flip's time is read right before its
+    // present call, after the sleep, so those times are at least n periods
+    // apart (the present follows its reading at once unless the thread is
+    // preempted in between), and a frame whose work takes longer goes out as
+    // soon as it is done.
     // interval <= 0 presents at once and leaves the pacing as it was. Throws
     // CL_Exception on an empty handle or if the sleep fails.
     void flip(int interval = -1);
