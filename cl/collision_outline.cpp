@@ -24,6 +24,7 @@
 #include "cl/detail/live_counts.h"
 #include "cl/detail/origin_point.h"
 #include "cl/detail/outline_shape.h"
+#include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sprite_frames.h"
 #include "cl/detail/weak_cache.h"
