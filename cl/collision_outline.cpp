@@ -23,6 +23,7 @@
 #include "cl/detail/live_counts.h"
 #include "cl/detail/origin_point.h"
 #include "cl/detail/outline_shape.h"
+#include "cl/detail/regular_file.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sprite_frames.h"
 #include "cl/detail/weak_cache.h"
@@ -63,6 +64,21 @@ struct Box {
     }
     bool meets(const Box& o) const { return o.hi.x >= lo.x && o.lo.x <= hi.x && o.hi.y >= lo.y && o.lo.y <= hi.y; }
 };
+
+// The drift in pixels that an accuracy allows (0 for raw); throws
+// CL_Exception "<operation>: invalid accuracy <n>" for any other value,
+// operation being the layer's call that was handed it.
+double outline_tolerance(CL_OutlineAccuracy accuracy, const char* operation)
+{
+    switch (accuracy) {
+    case accuracy_raw: return 0;
+    case accuracy_high: return 1.0;
+    case accuracy_medium: return 1.5;
+    case accuracy_low: return 2.0;
+    case accuracy_poor: return 3.0;
+    }
+    throw CL_Exception(std::string(operation) + ": invalid accuracy " + std::to_string(static_cast<int>(accuracy)));
+}
 
 } // namespace
 
@@ -331,7 +347,7 @@ CL_CollisionOutline::CL_CollisionOutline(const CL_String8& filename, int alpha_l
                                          bool get_insides)
 {
     // A bad accuracy is refused before the file is read.
-    const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollisionOutline");
+    const double tolerance = outline_tolerance(accuracy, "CL_CollisionOutline");
     const ShapeKey key{cl_detail::file_key(filename), -1, -1, -1, -1, alpha_limit, int(accuracy), get_insides};
     impl = std::make_shared<Impl>(shared_shape(key, tolerance, [&] { return CL_PixelBuffer(filename); }));
 }
@@ -340,7 +356,7 @@ CL_CollisionOutline::CL_CollisionOutline(const CL_PixelBuffer& image, int alpha_
                                          bool get_insides)
 {
     cl_detail::checked_argument(cl_detail::impl_of(image), "CL_CollisionOutline", "image");
-    const double tolerance = cl_detail::outline_tolerance(accuracy, "CL_CollisionOutline");
+    const double tolerance = outline_tolerance(accuracy, "CL_CollisionOutline");
     // Pixels in memory may change between two outlines: traced every time.
     auto shape = std::make_shared<Shape>();
     shape->build(image, alpha_limit, tolerance, get_insides);
@@ -475,7 +491,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
     cl_detail::checked_argument(cl_detail::impl_of(gc), operation, "gc");
     if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), operation, "resources");
     // A bad accuracy is refused before any file is read.
-    const double tolerance = cl_detail::outline_tolerance(accuracy, operation);
+    const double tolerance = outline_tolerance(accuracy, operation);
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     CL_ResourceManager::Impl& manager = *cl_detail::impl_of(*resources);
     std::vector<CL_CollisionOutline> outlines;

@@ -1,6 +1,7 @@
 #include "cl/pixel_buffer.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cl/detail/handle.h"
@@ -32,7 +33,13 @@ CL_PixelBuffer::CL_PixelBuffer(const CL_String8& filename)
     const std::string bytes = cl_detail::read_regular_file(
         filename, "image file",
         {uint64_t(cl_detail::max_image_file_size), cl_detail::max_image_file_size_why});
-    *this = cl_detail::read_image(bytes.data(), bytes.size(), filename);
+    cl_detail::DecodedImage decoded = cl_detail::read_image(bytes.data(), bytes.size(), filename);
+    impl = std::make_shared<Impl>();
+    impl->width = decoded.width;
+    impl->height = decoded.height;
+    // Takes the decoded pixels over rather than copying them.
+    impl->data = std::move(decoded.pixels);
+    impl->pixels = impl->data.data();
 }
 
 int CL_PixelBuffer::get_width() const

@@ -9,8 +9,28 @@
 #include "cl/detail/origin_point.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
+#include "cl/detail/sprite_frames.h"
+#include "cl/detail/upload_cache.h"
 #include "cl/exception.h"
 #include "cl/resource_manager.h"
+
+// What every sprite made from one sprite resource for one renderer shares:
+// the frames' uploads and rectangles and what the resource says of them.
+struct cl_detail::SharedSprite {
+    struct Frame {
+        std::shared_ptr<UploadedImage> image;
+        SDL_Rect src{};
+        CL_Point offset;
+    };
+    std::vector<Frame> frames;
+    // Each frame's delay, the playing rules and the placement as the
+    // resource gives them; every sprite keeps its own copy.
+    std::vector<int> delays;
+    PlayRules rules;
+    Placement placement;
+    // The renderer the uploads belong to.
+    std::weak_ptr<char> renderer_life;
+};
 
 struct CL_Sprite::Impl {
     // The frames' images, rectangles and offsets, shared with every sprite of

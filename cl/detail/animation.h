@@ -1,6 +1,6 @@
 #pragma once
 // Layer-internal: the rules by which a sprite's frames follow one another,
-// apart from drawing them. Included only by cl/*.cpp and the tests.
+// apart from drawing them. Included only by the layer's own sources and tests.
 #include <cstdint>
 #include <vector>
 

@@ -4,7 +4,7 @@
 // rounding errors: in doubles through floating-point expansions where the
 // plain product is too close to call, and in fixed point through 128-bit
 // products. Header-only so that the hot loops inline them. Included only by
-// cl/*.cpp and the layer's own tests.
+// the layer's own sources and tests.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

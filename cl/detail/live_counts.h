@@ -1,7 +1,7 @@
 #pragma once
 // Layer-internal: what the layer keeps count of for the test seams
 // (cl/test_seams.h), which are built apart from the layer so that the game
-// does not carry them. Included only by cl/*.cpp.
+// does not carry them. Included only by the layer's own sources.
 
 namespace cl_detail {
 // How many sound sessions have started playing since the program began.

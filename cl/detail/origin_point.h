@@ -1,7 +1,7 @@
 #pragma once
 // Layer-internal: the point of a picture that a CL_Origin names, shared by
 // sprites and collision outlines, and where a sprite places its frames.
-// Included only by cl/*.cpp.
+// Included only by the layer's own sources.
 #include <string>
 
 #include "cl/exception.h"

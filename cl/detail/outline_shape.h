@@ -4,13 +4,12 @@
 // enclosing circles for outlines that stand anywhere and turned, a grid of the
 // leaves for where to start in that tree, and a fine grid of the segments for
 // outlines that only stand shifted. A shape never changes once built, so that
-// every outline made from the same source shares one. Included only by
-// cl/*.cpp and the layer's own tests.
+// every outline made from the same source shares one. Included only by the
+// layer's own sources and tests.
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "cl/collision_outline.h"
 #include "cl/detail/exact_geometry.h"
 #include "cl/detail/outline_trace.h"
 #include "cl/geometry.h"
@@ -71,7 +70,7 @@ struct OutlineShape {
     std::vector<std::array<int, 4>> seg_box;
 
     // Traces the pixels whose alpha is at least alpha_limit, thins the
-    // contours by tolerance (outline_tolerance) and builds everything above;
+    // contours within tolerance pixels and builds everything above;
     // throws CL_Exception only if the tracing breaks.
     void build(const CL_PixelBuffer& image, int alpha_limit, double tolerance, bool get_insides);
 

@@ -2,13 +2,12 @@
 // Layer-internal: from pixels to contours. Sorts the pixels into solid and
 // clear by their alpha, finds the corners of the boundary between them on the
 // pixel-corner grid, walks the corners into closed contours and thins each
-// contour within a drift tolerance (Douglas-Peucker). Included only by
-// cl/*.cpp and the layer's own tests.
+// contour within a drift tolerance (Douglas-Peucker). Included only by the
+// layer's own sources and tests.
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-#include "cl/collision_outline.h"
 #include "cl/pixel_buffer.h"
 
 namespace cl_detail {
@@ -27,11 +26,6 @@ struct Contours {
     std::vector<int> start{0};
     size_t size() const { return start.size() - 1; }
 };
-
-// The drift in pixels that an accuracy allows (0 for raw); throws
-// CL_Exception "<operation>: invalid accuracy <n>" for any other value,
-// operation being the layer's call that was handed it.
-double outline_tolerance(CL_OutlineAccuracy accuracy, const char* operation);
 
 // Traces and thins contours, keeping its working memory from one image to the
 // next so that building many outlines does not fetch fresh pages from the

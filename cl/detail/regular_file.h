@@ -2,7 +2,8 @@
 // Layer-internal: the one way the layer opens files, so that a named pipe, a
 // device or a folder in place of a file is refused instead of blocking or
 // being read as data, and a file larger than its kind can be is refused
-// before it is read. Included only by cl/*.cpp and the layer's own tests.
+// before it is read; and the key that names a file in the layer's caches.
+// Included only by the layer's own sources and tests.
 #include <cstdint>
 #include <string>
 
@@ -27,4 +28,8 @@ std::string read_regular_file(const std::string& path, const std::string& what, 
 // Checks that path can be opened as a regular file within limit, without
 // reading it; throws CL_Exception like read_regular_file.
 void check_regular_file(const std::string& path, const std::string& what, const FileSizeLimit& limit);
+// A file name as a key that names the same file wherever the current
+// folder later is: absolute and normalised (as given when there is no
+// current folder); cannot fail.
+std::string file_key(const std::string& path);
 } // namespace cl_detail

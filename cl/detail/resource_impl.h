@@ -1,7 +1,9 @@
 #pragma once
-// Layer-internal: the parsed resource document, its image cache and the
-// description of sprite resources. Included only by cl/*.cpp.
-#include <SDL.h>
+// Layer-internal: the parsed resource document (cl/resource_manager.cpp):
+// its resources by id, the attributes and file names they give, and the
+// images they name, decoded once per document. No SDL here, so that the
+// parsing and the collision outlines built from it compile without it.
+// Included only by the layer's own sources and the fuzz targets.
 #include <pugixml.hpp>
 
 #include <map>
@@ -11,58 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "cl/geometry.h"
-#include "cl/origin.h"
 #include "cl/pixel_buffer.h"
 #include "cl/resource_manager.h"
-#include "cl/texture.h"
-#include "cl/detail/animation.h"
-#include "cl/detail/origin_point.h"
 #include "cl/detail/weak_cache.h"
 
 namespace cl_detail {
-// An image file uploaded for one renderer, shared by everything drawn from it.
-struct UploadedImage {
-    UploadedImage() { ++alive; }
-    UploadedImage(const UploadedImage&) = delete;
-    UploadedImage& operator=(const UploadedImage&) = delete;
-    ~UploadedImage()
-    {
-        if (rle) SDL_FreeSurface(rle);
-        --alive;
-    }
-    // How many exist, for the test seams.
-    static inline int alive = 0;
-    // Empty until texture_of makes it from pending.
-    CL_Texture texture;
-    CL_PixelBuffer pending;
-    // The renderer the image belongs to.
-    std::weak_ptr<char> renderer_life;
-    // Every pixel has alpha 255.
-    bool opaque = false;
-    // For the software renderer: the same pixels as a run-length encoded
-    // surface, which blits transparent runs without touching them.
-    SDL_Surface* rle = nullptr;
-};
-
-// What every sprite made from one sprite resource for one renderer shares:
-// the frames' uploads and rectangles and what the resource says of them.
-struct SharedSprite {
-    struct Frame {
-        std::shared_ptr<UploadedImage> image;
-        SDL_Rect src{};
-        CL_Point offset;
-    };
-    std::vector<Frame> frames;
-    // Each frame's delay, the playing rules and the placement as the
-    // resource gives them; every sprite keeps its own copy.
-    std::vector<int> delays;
-    PlayRules rules;
-    Placement placement;
-    // The renderer the uploads belong to.
-    std::weak_ptr<char> renderer_life;
-};
-
+// An image file uploaded for one renderer (cl/detail/upload_cache.h).
+struct UploadedImage;
+// A sprite resource made ready for drawing on one renderer (cl/sprite.cpp).
+struct SharedSprite;
 } // namespace cl_detail
 
 struct CL_ResourceManager::Impl {
@@ -80,6 +39,9 @@ struct CL_ResourceManager::Impl {
     std::unordered_map<std::string, size_t> by_id;
     // Decoded images by resolved path, so that each file is decoded once.
     std::map<std::string, CL_PixelBuffer> images;
+    // The two caches of drawing: their value types are complete only where
+    // they are filled (cl/detail/upload_cache.cpp, cl/sprite.cpp), so that
+    // this header needs no SDL.
     // Uploaded images by (renderer, resolved path); weak so that an upload
     // lives only as long as something draws with it.
     cl_detail::WeakCache<std::pair<const void*, std::string>, cl_detail::UploadedImage> uploads;
@@ -88,22 +50,6 @@ struct CL_ResourceManager::Impl {
 };
 
 namespace cl_detail {
-
-// One frame of a sprite resource: a rectangle of an image file.
-struct FrameDesc {
-    std::string file; // resolved path
-    CL_Rect rect;
-    int delay = 60;
-    CL_Point offset;
-};
-
-// Everything a sprite resource says.
-struct SpriteDesc {
-    std::vector<FrameDesc> frames;
-    PlayRules rules;
-    // <translation> gives the alignment, <rotation> the rotation's point.
-    Placement placement;
-};
 
 // Parses a resource document held in memory; name is used in messages and
 // base_path resolves file names. Throws CL_Exception like the file constructor.
@@ -123,18 +69,5 @@ std::string required_attribute(const CL_ResourceManager::Impl& impl, const std::
 // The decoded image file, decoded at most once per manager; throws
 // CL_Exception naming the file.
 CL_PixelBuffer cached_image(CL_ResourceManager::Impl& impl, const std::string& path);
-// The image file uploaded for the graphic context's renderer, shared with
-// every earlier upload of the same file that is still in use; throws
-// CL_Exception naming the file, or operation (the layer's call that uploads)
-// and what failed.
-std::shared_ptr<UploadedImage> upload_image(CL_GraphicContext& gc, CL_ResourceManager::Impl& impl,
-                                            const std::string& path, const char* operation);
-// The texture of an uploaded image, made now if it has not been yet; throws
-// CL_Exception naming operation when the graphic context is empty, closed or
-// not the one it was uploaded for, or the upload fails.
-SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image, const char* operation);
-// The description of a sprite resource with its frames checked against their
-// images; throws CL_Exception naming the id or the file.
-SpriteDesc parse_sprite(CL_ResourceManager* resources, const std::string& id);
 
 } // namespace cl_detail

@@ -1,24 +1,11 @@
 #pragma once
 // Layer-internal: decoded data shared by everything made from the same
-// source while any of it lives. Included only by cl/*.cpp.
-#include <filesystem>
+// source while any of it lives. Included only by the layer's own sources.
 #include <map>
 #include <memory>
-#include <string>
-#include <system_error>
 #include <utility>
 
 namespace cl_detail {
-
-// A file name as a key that names the same file wherever the current
-// folder later is: absolute and normalised (as given when there is no
-// current folder); cannot fail.
-inline std::string file_key(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
 
 // Values by key, held weakly: a value lives while a user holds it, and its
 // entry goes with it, so that memory returns to its level before once the

@@ -24,7 +24,7 @@ std::string read_file(const std::string& path)
     return bytes.str();
 }
 
-CL_PixelBuffer decode(const std::string& bytes, const std::string& name)
+cl_detail::DecodedImage decode(const std::string& bytes, const std::string& name)
 {
     return cl_detail::read_image(bytes.data(), bytes.size(), name);
 }
@@ -41,11 +41,11 @@ std::string failure_of(const std::string& bytes, const std::string& name)
 }
 
 // The pixels of an image as 0xRRGGBBAA, row by row.
-std::vector<uint32_t> pixels_of(const CL_PixelBuffer& image)
+std::vector<uint32_t> pixels_of(const cl_detail::DecodedImage& image)
 {
     std::vector<uint32_t> out;
-    for (int i = 0; i < image.get_width() * image.get_height(); ++i) {
-        const uint8_t* p = image.get_data() + i * 4;
+    for (int i = 0; i < image.width * image.height; ++i) {
+        const uint8_t* p = image.pixels.data() + i * 4;
         out.push_back(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
     }
     return out;
@@ -90,9 +90,9 @@ TEST(ImageReader, EveryPngLayoutDecodesToRgba)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = png_file(c.width, 1, c.depth, c.color_type, '\0' + c.row, c.extra);
-        const CL_PixelBuffer image = decode(file, "layout.png");
-        EXPECT_EQ(image.get_width(), int(c.width));
-        EXPECT_EQ(image.get_height(), 1);
+        const cl_detail::DecodedImage image = decode(file, "layout.png");
+        EXPECT_EQ(image.width, int(c.width));
+        EXPECT_EQ(image.height, 1);
         EXPECT_EQ(pixels_of(image), c.expected);
     }
 }
@@ -216,9 +216,9 @@ TEST(ImageReader, DecoderErrorsAndWarningsGoIntoTheMessage)
 TEST(ImageReader, CmykJpegComesOutInItsColours)
 {
     const std::string file = test_data("resources/cmyk.jpg");
-    const CL_PixelBuffer image = decode(read_file(file), file);
-    ASSERT_EQ(image.get_width(), 8);
-    const uint8_t* p = image.get_data() + (4 * 8 + 4) * 4;
+    const cl_detail::DecodedImage image = decode(read_file(file), file);
+    ASSERT_EQ(image.width, 8);
+    const uint8_t* p = image.pixels.data() + (4 * 8 + 4) * 4;
     EXPECT_NEAR(p[0], 0xc8, 6);
     EXPECT_NEAR(p[1], 0x32, 6);
     EXPECT_NEAR(p[2], 0x14, 6);
@@ -262,12 +262,12 @@ TEST(ImageReader, FuzzImageSeedsDecodeToTheirPictures)
         ASSERT_TRUE(fuzz_input::is_image_input(data, input.size()));
         names.insert(fuzz_input::image_input_name(data[0]));
         try {
-            const CL_PixelBuffer image = fuzz_input::read_image_input(data, input.size());
-            ASSERT_EQ(image.get_width(), c.width);
-            ASSERT_EQ(image.get_height(), c.height);
+            const cl_detail::DecodedImage image = fuzz_input::read_image_input(data, input.size());
+            ASSERT_EQ(image.width, c.width);
+            ASSERT_EQ(image.height, c.height);
             for (const Pixel& px : c.pixels) {
                 SCOPED_TRACE("pixel " + std::to_string(px.x) + "," + std::to_string(px.y));
-                const uint8_t* p = image.get_data() + (px.y * c.width + px.x) * 4;
+                const uint8_t* p = image.pixels.data() + (px.y * c.width + px.x) * 4;
                 for (int channel = 0; channel < 4; ++channel)
                     EXPECT_NEAR(p[channel], int(px.rgba >> (24 - 8 * channel) & 0xff), px.tolerance) << channel;
             }

@@ -16,6 +16,7 @@
 //   then the alpha values of the first image, row by row, then the second's.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "cl/angle.h"
@@ -107,16 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!fuzz_input::is_image_input(data, size)) {
             collide_outlines(Bytes{data + 1, size - 1});
         } else {
-            const CL_PixelBuffer image = fuzz_input::read_image_input(data, size);
-            // Touch both ends of the pixels, so that a buffer smaller than
-            // its size claims shows up.
-            const size_t bytes = size_t(image.get_width()) * size_t(image.get_height()) * 4;
-            if (bytes > 0) {
-                volatile uint8_t first = image.get_data()[0];
-                volatile uint8_t last = image.get_data()[bytes - 1];
-                (void)first;
-                (void)last;
-            }
+            const cl_detail::DecodedImage image = fuzz_input::read_image_input(data, size);
+            // CL_PixelBuffer takes the pixels over as they are: there must
+            // be as many as the picture's size says.
+            if (image.width < 0 || image.height < 0 ||
+                image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+                std::abort();
         }
     } catch (const CL_Exception&) {
     }

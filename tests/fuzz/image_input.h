@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cl/detail/image_reader.h"
-#include "cl/pixel_buffer.h"
 
 namespace fuzz_input {
 
@@ -29,7 +28,7 @@ inline std::string image_input_name(std::uint8_t mode)
 // Decodes the bytes after the mode byte of an image input (size > 0) with
 // cl_detail::read_image under image_input_name; throws its CL_Exception
 // when the content does not match the extension or does not decode.
-inline CL_PixelBuffer read_image_input(const std::uint8_t* data, std::size_t size)
+inline cl_detail::DecodedImage read_image_input(const std::uint8_t* data, std::size_t size)
 {
     return cl_detail::read_image(data + 1, size - 1, image_input_name(data[0]));
 }

@@ -203,7 +203,7 @@ bool png_finish(png_structp png, png_bytepp rows)
     return true;
 }
 
-CL_PixelBuffer read_png(const unsigned char* data, size_t size, const std::string& name)
+cl_detail::DecodedImage read_png(const unsigned char* data, size_t size, const std::string& name)
 {
     // The size declared in IHDR, checked before libpng is even set up.
     if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
@@ -238,9 +238,9 @@ CL_PixelBuffer read_png(const unsigned char* data, size_t size, const std::strin
     };
     if (!png_begin(png, info, &width, &height)) failed();
     check_declared_size(name, width, height);
-    CL_PixelBuffer image{int(width), int(height)};
+    cl_detail::DecodedImage image{int(width), int(height)};
     std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.get_data() + size_t(y) * width * 4;
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.pixels.data() + size_t(y) * width * 4;
     if (!png_finish(png, rows.data())) failed();
     return image;
 }
@@ -322,7 +322,7 @@ void cmyk_to_rgba(uint8_t* pixels, size_t count, bool inverted)
     }
 }
 
-CL_PixelBuffer read_jpeg(const unsigned char* data, size_t size, const std::string& name)
+cl_detail::DecodedImage read_jpeg(const unsigned char* data, size_t size, const std::string& name)
 {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
@@ -344,14 +344,14 @@ CL_PixelBuffer read_jpeg(const unsigned char* data, size_t size, const std::stri
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     if (!jpeg_start(&cinfo, &errors)) failed();
 
-    CL_PixelBuffer image{int(cinfo.image_width), int(cinfo.image_height)};
+    cl_detail::DecodedImage image{int(cinfo.image_width), int(cinfo.image_height)};
     std::vector<JSAMPROW> rows(cinfo.image_height);
     for (JDIMENSION y = 0; y < cinfo.image_height; ++y)
-        rows[y] = image.get_data() + size_t(y) * cinfo.image_width * 4;
+        rows[y] = image.pixels.data() + size_t(y) * cinfo.image_width * 4;
     if (!jpeg_finish(&cinfo, &errors, rows.data())) failed();
     if (errors.truncated) decode_failed(name, "the file is truncated", errors.first_warning);
     if (cmyk)
-        cmyk_to_rgba(image.get_data(), size_t(cinfo.image_width) * cinfo.image_height, cinfo.saw_Adobe_marker);
+        cmyk_to_rgba(image.pixels.data(), size_t(cinfo.image_width) * cinfo.image_height, cinfo.saw_Adobe_marker);
     return image;
 }
 
@@ -361,7 +361,7 @@ namespace cl_detail {
 
 void check_image_extension(const std::string& name) { type_of(name); }
 
-CL_PixelBuffer read_image(const void* data, std::size_t size, const std::string& name)
+DecodedImage read_image(const void* data, std::size_t size, const std::string& name)
 {
     const ImageType type = type_of(name);
     const auto* bytes = static_cast<const unsigned char*>(data);

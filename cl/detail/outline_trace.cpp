@@ -341,18 +341,6 @@ void ContourTracer::Work::reduce_contour(const GridPoint* p, int n, double toler
         if (keep[(i - shift + n) % n]) out.push_back(p[i]);
 }
 
-double outline_tolerance(CL_OutlineAccuracy accuracy, const char* operation)
-{
-    switch (accuracy) {
-    case accuracy_raw: return 0;
-    case accuracy_high: return 1.0;
-    case accuracy_medium: return 1.5;
-    case accuracy_low: return 2.0;
-    case accuracy_poor: return 3.0;
-    }
-    throw CL_Exception(std::string(operation) + ": invalid accuracy " + std::to_string(static_cast<int>(accuracy)));
-}
-
 ContourTracer::ContourTracer() : work(std::make_unique<Work>()) {}
 ContourTracer::~ContourTracer() = default;
 

@@ -1,3 +1,8 @@
+// The uploads of a resource document's image files, one per file and
+// renderer, and CL_Texture's construction from a texture resource, which
+// takes its texture from them.
+#include "cl/detail/upload_cache.h"
+
 #include <cstring>
 #include <vector>
 

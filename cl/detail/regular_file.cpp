@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "cl/exception.h"
 
@@ -119,6 +121,13 @@ void check_regular_file(const std::string& path, const std::string& what, const 
 {
     const Descriptor file(open_descriptor(path, what));
     checked_size(file, path, what, limit);
+}
+
+std::string file_key(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 } // namespace cl_detail
