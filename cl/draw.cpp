@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "cl/detail/color_channel.h"
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
+#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 

@@ -11,7 +11,8 @@
 #include <unordered_map>
 
 #include "cl/detail/color_channel.h"
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
+#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/exception.h"

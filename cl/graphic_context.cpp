@@ -1,6 +1,6 @@
 #include "cl/graphic_context.h"
 
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/exception.h"
 

@@ -4,7 +4,7 @@
 
 #include "cl/detail/animation.h"
 #include "cl/detail/color_channel.h"
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/origin_point.h"
 #include "cl/detail/resource_impl.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cl/detail/clock.h"
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
 #include "cl/detail/key_map.h"
 #include "cl/detail/live_counts.h"
 #include "cl/detail/sdl_error.h"

@@ -1,6 +1,7 @@
 #include "cl/texture.h"
 
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
+#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cl/detail/display_impl.h"
+#include "cl/detail/graphic_context_impl.h"
+#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/live_counts.h"
 #include "cl/detail/resource_impl.h"
