@@ -116,33 +116,38 @@ TEST_F(WindowTest, PacingSleepsForRealOnTheRealClock)
     EXPECT_GE(CL_System::get_time() - start, 19u);
 }
 
+// In a death test's child: exits 0 after printing the CL_Exception that start
+// throws, 1 when it throws none.
+[[noreturn]] void exit_with_failure_of(const std::function<void()>& start)
+{
+    try {
+        start();
+    } catch (const CL_Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(0);
+    }
+    std::exit(1);
+}
+
 TEST(DisplayWindowFailure, NoVideoDriverNamesTheReason)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
-            try {
+            exit_with_failure_of([] {
                 CL_SetupCore core;
                 CL_SetupDisplay display;
-                std::exit(1);
-            } catch (const CL_Exception& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                std::exit(0);
-            }
+            });
         },
         ::testing::ExitedWithCode(0), "CL_SetupDisplay: SDL_Init\\(SDL_INIT_VIDEO\\) failed: .*nosuchdriver");
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
-            try {
+            exit_with_failure_of([] {
                 CL_SetupCore core;
                 CL_DisplayWindow window{CL_DisplayWindowDescription()};
-                std::exit(1);
-            } catch (const CL_Exception& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                std::exit(0);
-            }
+            });
         },
         ::testing::ExitedWithCode(0), "Unable to create window 'Untitled': .*nosuchdriver");
 }
@@ -156,14 +161,10 @@ TEST(DisplayWindowFailure, NoWindowSystemIsRefusedUnlessAHeadlessDriverIsAskedFo
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            try {
+            exit_with_failure_of([] {
                 CL_SetupCore core;
                 CL_SetupDisplay display;
-                std::exit(1);
-            } catch (const CL_Exception& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                std::exit(0);
-            }
+            });
         },
         ::testing::ExitedWithCode(0), "CL_SetupDisplay: ");
     // Asked for by name, the headless driver is fine (the tests run on it).

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "cl/collision_outline.h"
@@ -142,6 +143,14 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
     auto sprite = [&](const char* id) { return [&, id] { CL_Sprite s(gc, id, &resources); }; };
     auto outline = [&](const char* file) { return [&, file] { CL_CollisionOutline o(path(file)); }; };
     auto document = [&](const char* file) { return [&, file] { CL_ResourceManager r(path(file)); }; };
+    // A sound is loaded at once when an output is open, and checked only otherwise.
+    auto sound = [&](const char* id, bool output_open) {
+        return [&, id, output_open] {
+            std::optional<CL_SoundOutput> output;
+            if (output_open) output.emplace(44100, 50);
+            CL_SoundBuffer s(id, &resources);
+        };
+    };
 
     const std::string image_limit = "more than the " + std::to_string(cl_detail::max_image_file_size) +
                                     " bytes that any picture within the limits can take";
@@ -159,13 +168,9 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
         {"named pipe as the document", document("fifo.xml"), {"fifo.xml", "is not a regular file", "named pipe"}},
         {"named pipe as a picture", texture("fifo"), {"fifo.png", "is not a regular file", "named pipe"}},
         {"named pipe as an outline", outline("fifo.png"), {"fifo.png", "is not a regular file"}},
-        {"named pipe as a sound, no output open", [&] { CL_SoundBuffer s("fifo_sound", &resources); },
+        {"named pipe as a sound, no output open", sound("fifo_sound", false),
          {"fifo.wav", "is not a regular file", "named pipe"}},
-        {"named pipe as a sound, output open",
-         [&] {
-             CL_SoundOutput output(44100, 50);
-             CL_SoundBuffer s("fifo_sound", &resources);
-         },
+        {"named pipe as a sound, output open", sound("fifo_sound", true),
          {"fifo.wav", "is not a regular file", "named pipe"}},
         {"directory as a picture", sprite("folder"), {"folder.png", "is not a regular file", "directory"}},
         {"directory as the document", document("folder.xml"), {"folder.xml", "is not a regular file", "directory"}},
@@ -180,13 +185,9 @@ TEST_F(HostileFilesTest, EachEndsInAnExceptionNamingTheFileAndTheCause)
         {"JPEG declaring 40000x40000", sprite("huge_jpeg"), {"huge.jpg", "40000x40000", "16384"}},
         {"3 GB sparse PNG", texture("sparse"), {"sparse.png", "is 3000000000 bytes", image_limit}},
         {"3 GB sparse PNG as an outline", outline("sparse.png"), {"sparse.png", "is 3000000000 bytes", image_limit}},
-        {"3 GB sparse sound, no output open", [&] { CL_SoundBuffer s("sparse_sound", &resources); },
+        {"3 GB sparse sound, no output open", sound("sparse_sound", false),
          {"sparse.wav", "is 3000000000 bytes", "more than the 2147483647 bytes that SDL can load a sound from"}},
-        {"3 GB sparse sound, output open",
-         [&] {
-             CL_SoundOutput output(44100, 50);
-             CL_SoundBuffer s("sparse_sound", &resources);
-         },
+        {"3 GB sparse sound, output open", sound("sparse_sound", true),
          {"sparse.wav", "is 3000000000 bytes", "more than the 2147483647 bytes that SDL can load a sound from"}},
         {"3 GB sparse document", document("sparse.xml"),
          {"sparse.xml", "is 3000000000 bytes", "more than the 16777216 bytes that a resource document may have"}},
