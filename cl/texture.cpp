@@ -1,9 +1,12 @@
 #include "cl/texture.h"
 
 #include "cl/detail/graphic_context_impl.h"
-#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
+#include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
+#include "cl/detail/texture_impl.h"
+#include "cl/detail/upload_cache.h"
+#include "cl/resource_manager.h"
 
 CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& filename)
     : CL_Texture(gc, CL_PixelBuffer(filename))
@@ -14,6 +17,19 @@ CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
 {
     cl_detail::checked_argument(cl_detail::impl_of(image), "CL_Texture", "image");
     impl = cl_detail::make_texture(gc, image, "CL_Texture").impl;
+}
+
+CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
+{
+    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), "CL_Texture", "resources");
+    const auto& resource = cl_detail::find_resource(resources, resource_id, "texture");
+    CL_ResourceManager::Impl& impl = *cl_detail::impl_of(*resources);
+    const std::string path =
+        cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, resource_id, resource.node, "file"));
+    const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path, "CL_Texture");
+    cl_detail::texture_of(gc, *upload, "CL_Texture");
+    // Shares the upload, so that every user of the file keeps the one texture alive.
+    this->impl = std::shared_ptr<Impl>(upload, cl_detail::impl_of(upload->texture).get());
 }
 
 int CL_Texture::get_width() const

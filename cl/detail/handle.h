@@ -4,8 +4,8 @@
 // cl_detail::Access, so that the layer's units can reach each other's state
 // and nothing else can. Every operation on a default-constructed (empty)
 // handle throws, naming the class and the operation, and so does one given
-// an empty handle as an argument, naming the argument too. Included by
-// cl/*.cpp and the layer's own tests.
+// an empty handle as an argument, naming the argument too. Included only by
+// the layer's own sources and tests.
 #include <memory>
 #include <string>
 

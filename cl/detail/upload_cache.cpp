@@ -113,19 +113,6 @@ SDL_Texture* texture_of(CL_GraphicContext& gc, UploadedImage& image, const char*
 
 } // namespace cl_detail
 
-CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources)
-{
-    if (resources) cl_detail::checked_argument(cl_detail::impl_of(*resources), "CL_Texture", "resources");
-    const auto& resource = cl_detail::find_resource(resources, resource_id, "texture");
-    CL_ResourceManager::Impl& impl = *cl_detail::impl_of(*resources);
-    const std::string path =
-        cl_detail::resolve_path(impl, cl_detail::required_attribute(impl, resource_id, resource.node, "file"));
-    const std::shared_ptr<cl_detail::UploadedImage> upload = cl_detail::upload_image(gc, impl, path, "CL_Texture");
-    cl_detail::texture_of(gc, *upload, "CL_Texture");
-    // Shares the upload, so that every user of the file keeps the one texture alive.
-    this->impl = std::shared_ptr<Impl>(upload, cl_detail::impl_of(upload->texture).get());
-}
-
 int cl_detail::live_uploaded_images()
 {
     return UploadedImage::alive;
