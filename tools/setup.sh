@@ -9,7 +9,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   xvfb xauth xdotool x11-utils x11-apps libx11-dev imagemagick
 )
 
