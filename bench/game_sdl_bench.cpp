@@ -44,8 +44,8 @@ struct PlainScene {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) std::abort();
         TTF_Init();
         Mix_Init(MIX_INIT_OGG);
-        window = SDL_CreateWindow("Brindlefall", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
-                                  SDL_WINDOW_SHOWN);
+        window =
+            SDL_CreateWindow("Brindlefall", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H, SDL_WINDOW_SHOWN);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!window || !renderer) std::abort();

@@ -67,7 +67,8 @@ struct ObjectScene {
 
     // Object i of a batch, placed on a 40-column grid over the window and
     // listed in the world; missiles get turned headings and stand still.
-    template <class Kind> Kind* make(int i)
+    template <class Kind>
+    Kind* make(int i)
     {
         const int x = 12 + (i % 40) * 25, y = 12 + (i / 40) * 30;
         if constexpr (std::is_same_v<Kind, Missile>) {
@@ -108,8 +109,8 @@ struct ObjectScene {
 // Seconds per object, from the objects handled in all iterations.
 benchmark::Counter per_object(benchmark::State& state, int count)
 {
-    return benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+    return benchmark::Counter(double(count) * double(state.iterations()),
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A batch of count objects made one after the other: with nothing of their
@@ -117,7 +118,8 @@ benchmark::Counter per_object(benchmark::State& state, int count)
 // what they share, or beside one that lives on (beside_one 1). Freed memory
 // goes back to the system between batches so that the resident growth is
 // the batch's own.
-template <class Kind> void BM_Objects_Create(benchmark::State& state)
+template <class Kind>
+void BM_Objects_Create(benchmark::State& state)
 {
     const int count = int(state.range(0));
     ObjectScene scene;
@@ -152,7 +154,8 @@ BENCHMARK_TEMPLATE(BM_Objects_Create, Building)
 
 // One 10 ms update of every object of a batch (missiles stand still, so each
 // one's hit test walks the whole list every time).
-template <class Kind> void BM_Objects_Update(benchmark::State& state)
+template <class Kind>
+void BM_Objects_Update(benchmark::State& state)
 {
     const int count = int(state.range(0));
     ObjectScene scene;
@@ -168,7 +171,8 @@ BENCHMARK_TEMPLATE(BM_Objects_Update, Building)->RangeMultiplier(10)->Range(1, 1
 
 // Every object of a batch drawn, then the frame presented (the renderer
 // draws what it queued then); 0 objects is the cost of the presenting alone.
-template <class Kind> void BM_Objects_Draw(benchmark::State& state)
+template <class Kind>
+void BM_Objects_Draw(benchmark::State& state)
 {
     const int count = int(state.range(0));
     ObjectScene scene;
@@ -182,8 +186,14 @@ template <class Kind> void BM_Objects_Draw(benchmark::State& state)
     scene.remove(objects);
 }
 BENCHMARK_TEMPLATE(BM_Objects_Draw, Missile)
-    ->Arg(0)->RangeMultiplier(10)->Range(1, 1000)->Unit(benchmark::kMicrosecond);
+    ->Arg(0)
+    ->RangeMultiplier(10)
+    ->Range(1, 1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Objects_Draw, Building)
-    ->Arg(0)->RangeMultiplier(10)->Range(1, 1000)->Unit(benchmark::kMicrosecond);
+    ->Arg(0)
+    ->RangeMultiplier(10)
+    ->Range(1, 1000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -129,8 +129,8 @@ BENCHMARK(BM_LayerLoad)->Unit(benchmark::kMillisecond);
 void BM_SdlLoad(benchmark::State& state)
 {
     Layer& l = layer();
-    SDL_Renderer* renderer = SDL_CreateRenderer(SDL_CreateWindow("sdl", 0, 0, W, H, SDL_WINDOW_HIDDEN), -1,
-                                                SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(SDL_CreateWindow("sdl", 0, 0, W, H, SDL_WINDOW_HIDDEN), -1, SDL_RENDERER_SOFTWARE);
     for (auto _ : state) {
         SDL_Surface* bg = load_png_surface((l.data.dir + "/background.png").c_str());
         SDL_Texture* bg_texture = SDL_CreateTextureFromSurface(renderer, bg);
@@ -181,7 +181,14 @@ void BM_LayerFrame(benchmark::State& state)
         else cl_test::read_pixels(l.window);
     }
 }
-BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMicrosecond)->Arg(31)->Arg(1|16)->Arg(2|16)->Arg(4|16)->Arg(8|16)->Arg(16);
+BENCHMARK(BM_LayerFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(31)
+    ->Arg(1 | 16)
+    ->Arg(2 | 16)
+    ->Arg(4 | 16)
+    ->Arg(8 | 16)
+    ->Arg(16);
 
 void BM_SdlFrame(benchmark::State& state)
 {

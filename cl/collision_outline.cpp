@@ -260,8 +260,7 @@ bool shifted_cross(const Shape& big, const Shape& small, FixedPoint d)
                         const FixedPoint c{fixed(u.x) + d.x, fixed(u.y) + d.y}, f{fixed(v.x) + d.x, fixed(v.y) + d.y};
                         // Its bounding box in big's whole pixels, rounded inwards
                         // since big's points are whole, laid out as big's boxes.
-                        const std::array<int, 4> box{whole_below(std::max(c.x, f.x)),
-                                                     whole_below(std::max(c.y, f.y)),
+                        const std::array<int, 4> box{whole_below(std::max(c.x, f.x)), whole_below(std::max(c.y, f.y)),
                                                      -whole_above(std::min(c.x, f.x)),
                                                      -whole_above(std::min(c.y, f.y))};
                         for (int n = big_start[k]; n < big_start[k + 1]; ++n) {
@@ -481,10 +480,10 @@ int CL_CollisionOutline::get_height() const
 }
 
 std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(CL_GraphicContext& gc,
-                                                                               const CL_String8& resource_id,
-                                                                               CL_ResourceManager* resources,
-                                                                               int alpha_limit,
-                                                                               CL_OutlineAccuracy accuracy)
+                                                                                const CL_String8& resource_id,
+                                                                                CL_ResourceManager* resources,
+                                                                                int alpha_limit,
+                                                                                CL_OutlineAccuracy accuracy)
 {
     // The outlines need no drawing, but an empty handle is refused all the same.
     const char* const operation = "CL_CollidableSprite::create_collision_outlines";
@@ -515,4 +514,7 @@ std::vector<CL_CollisionOutline> CL_CollidableSprite::create_collision_outlines(
     return outlines;
 }
 
-int cl_detail::live_outline_shapes() { return shape_cache().live(); }
+int cl_detail::live_outline_shapes()
+{
+    return shape_cache().live();
+}

@@ -87,7 +87,7 @@ public:
     // traced). Throws CL_Exception like CL_Sprite's construction, and
     // "CL_CollidableSprite::create_collision_outlines(gc): the handle is empty"
     // (or "(resources)") for an empty graphic context or resource manager.
-    static std::vector<CL_CollisionOutline> create_collision_outlines(
-        CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources,
-        int alpha_limit = 128, CL_OutlineAccuracy accuracy = accuracy_medium);
+    static std::vector<CL_CollisionOutline>
+    create_collision_outlines(CL_GraphicContext& gc, const CL_String8& resource_id, CL_ResourceManager* resources,
+                              int alpha_limit = 128, CL_OutlineAccuracy accuracy = accuracy_medium);
 };

@@ -1,8 +1,8 @@
 #include "cl/display_window.h"
 
 #include "cl/detail/clock.h"
-#include "cl/detail/graphic_context_impl.h"
 #include "cl/detail/frame_pacing.h"
+#include "cl/detail/graphic_context_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
 #include "cl/detail/window_impl.h"

@@ -4,14 +4,13 @@
 
 #include "cl/detail/color_channel.h"
 #include "cl/detail/graphic_context_impl.h"
-#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
+#include "cl/detail/texture_impl.h"
 
 using cl_detail::color_channel;
 
-void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colorf& color,
-                      const CL_Rectf& texture_rect)
+void CL_Draw::texture(CL_GraphicContext& gc, const CL_Rectf& rect, const CL_Colorf& color, const CL_Rectf& texture_rect)
 {
     SDL_Renderer* renderer = cl_detail::renderer_of(gc, "CL_Draw::texture");
     const CL_Texture& bound = cl_detail::impl_of(gc)->bound[0];

@@ -31,7 +31,10 @@ CL_Exception::CL_Exception(const CL_String8& message) : message(message)
     if (count > 1) frames_.assign(buffer + 1, buffer + count);
 }
 
-const char* CL_Exception::what() const noexcept { return message.c_str(); }
+const char* CL_Exception::what() const noexcept
+{
+    return message.c_str();
+}
 
 CL_String8 CL_Exception::get_message_and_stack_trace() const
 {

@@ -12,9 +12,9 @@
 
 #include "cl/detail/color_channel.h"
 #include "cl/detail/graphic_context_impl.h"
-#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/sdl_error.h"
+#include "cl/detail/texture_impl.h"
 #include "cl/exception.h"
 
 using cl_detail::color_channel;
@@ -50,7 +50,7 @@ namespace {
 
 bool is_generic(const char* family)
 {
-    static const char* const generic[] = {"sans-serif", "serif", "monospace", "sans", "mono",
+    static const char* const generic[] = {"sans-serif", "serif",   "monospace", "sans",  "mono",
                                           "cursive",    "fantasy", "system-ui", "emoji", "math"};
     for (const char* name : generic)
         if (strcasecmp(family, name) == 0) return true;

@@ -40,8 +40,9 @@ struct CL_Rectf {
     float left = 0, top = 0, right = 0, bottom = 0;
     CL_Rectf() = default;
     CL_Rectf(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
-    CL_Rectf(const CL_Rect& r)
-        : left(float(r.left)), top(float(r.top)), right(float(r.right)), bottom(float(r.bottom)) {}
+    CL_Rectf(const CL_Rect& r) : left(float(r.left)), top(float(r.top)), right(float(r.right)), bottom(float(r.bottom))
+    {
+    }
     float get_width() const { return right - left; }
     float get_height() const { return bottom - top; }
     bool operator==(const CL_Rectf&) const = default;

@@ -31,8 +31,7 @@ CL_PixelBuffer::CL_PixelBuffer(const CL_String8& filename)
     // An unknown type is refused before the file is touched.
     cl_detail::check_image_extension(filename);
     const std::string bytes = cl_detail::read_regular_file(
-        filename, "image file",
-        {uint64_t(cl_detail::max_image_file_size), cl_detail::max_image_file_size_why});
+        filename, "image file", {uint64_t(cl_detail::max_image_file_size), cl_detail::max_image_file_size_why});
     cl_detail::DecodedImage decoded = cl_detail::read_image(bytes.data(), bytes.size(), filename);
     impl = std::make_shared<Impl>();
     impl->width = decoded.width;

@@ -118,8 +118,7 @@ CL_ResourceManager load_resource_document(const std::string& text, const std::st
     return manager;
 }
 
-const Impl::Resource& find_resource(const CL_ResourceManager* resources, const std::string& id,
-                                    const std::string& kind)
+const Impl::Resource& find_resource(const CL_ResourceManager* resources, const std::string& id, const std::string& kind)
 {
     if (!resources || !impl_of(*resources)) throw CL_Exception("Resource not found: " + id + " (no resource document)");
     const Impl::Resource& resource = resource_with_id(*impl_of(*resources), id);
@@ -160,8 +159,8 @@ CL_ResourceManager::CL_ResourceManager(const CL_String8& filename)
     // into a tree that takes more memory again. 16 MiB is the layer's own
     // limit, thousands of times the game's document, so that a huge file is
     // refused before it is read.
-    const std::string text = cl_detail::read_regular_file(
-        filename, "resource document", {uint64_t(16) << 20, "that a resource document may have"});
+    const std::string text = cl_detail::read_regular_file(filename, "resource document",
+                                                          {uint64_t(16) << 20, "that a resource document may have"});
     const std::string base = std::filesystem::path(filename).parent_path().string();
     *this = cl_detail::load_resource_document(text, filename, base);
 }

@@ -25,7 +25,10 @@ CL_SetupCore::CL_SetupCore()
         cl_detail::throw_sdl_error("CL_SetupCore: SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) failed");
 }
 
-CL_SetupCore::~CL_SetupCore() { SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS); }
+CL_SetupCore::~CL_SetupCore()
+{
+    SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+}
 
 CL_SetupDisplay::CL_SetupDisplay()
 {
@@ -45,7 +48,10 @@ CL_SetupDisplay::CL_SetupDisplay()
     }
 }
 
-CL_SetupDisplay::~CL_SetupDisplay() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+CL_SetupDisplay::~CL_SetupDisplay()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 CL_SetupSWRender::CL_SetupSWRender()
 {

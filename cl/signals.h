@@ -51,8 +51,8 @@ public:
     // Number of callbacks still connected.
     std::size_t size() const
     {
-        return static_cast<std::size_t>(std::count_if(connections_->begin(), connections_->end(),
-                                                      [](const auto& c) { return c->connected; }));
+        return static_cast<std::size_t>(
+            std::count_if(connections_->begin(), connections_->end(), [](const auto& c) { return c->connected; }));
     }
 
 private:

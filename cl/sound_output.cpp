@@ -71,7 +71,10 @@ namespace {
 
 using Channel = CL_SoundOutput::Impl::Channel;
 
-CL_SoundOutput::Impl* current_output() { return CL_SoundOutput::Impl::current; }
+CL_SoundOutput::Impl* current_output()
+{
+    return CL_SoundOutput::Impl::current;
+}
 
 void reap_idle_channels(std::vector<Channel>& channels)
 {
@@ -105,7 +108,10 @@ bool owns_channel(int channel, uint64_t session)
 } // namespace
 
 namespace cl_detail {
-bool sound_output_open() { return current_output() != nullptr; }
+bool sound_output_open()
+{
+    return current_output() != nullptr;
+}
 
 int play_on_free_channel(std::shared_ptr<Mix_Chunk> chunk, uint64_t session, float volume, bool looping,
                          const std::string& file)

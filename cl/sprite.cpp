@@ -50,7 +50,7 @@ namespace {
 // The sprite resource made ready for drawing on gc's renderer: its frames
 // uploaded (one upload per file) and what it says of them.
 std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& gc, const CL_String8& resource_id,
-                                                           CL_ResourceManager* resources)
+                                                            CL_ResourceManager* resources)
 {
     const cl_detail::SpriteDesc desc = cl_detail::parse_sprite(resources, resource_id);
     auto shared = std::make_unique<cl_detail::SharedSprite>();
@@ -59,8 +59,7 @@ std::unique_ptr<cl_detail::SharedSprite> make_shared_sprite(CL_GraphicContext& g
     for (const cl_detail::FrameDesc& frame : desc.frames) {
         shared->frames.push_back(
             {cl_detail::upload_image(gc, *cl_detail::impl_of(*resources), frame.file, "CL_Sprite"),
-             SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(), frame.rect.get_height()},
-             frame.offset});
+             SDL_Rect{frame.rect.left, frame.rect.top, frame.rect.get_width(), frame.rect.get_height()}, frame.offset});
         shared->delays.push_back(frame.delay);
     }
     shared->rules = desc.rules;
@@ -80,9 +79,11 @@ CL_Sprite::CL_Sprite(CL_GraphicContext& gc, const CL_String8& resource_id, CL_Re
     cl_detail::renderer_of(gc, "CL_Sprite");
     const std::shared_ptr<char>& life = cl_detail::impl_of(gc)->renderer_life;
     auto sprite = std::make_shared<Impl>();
-    sprite->shared = cl_detail::impl_of(*resources)->sprites.get(
-        {life.get(), resource_id}, [&] { return make_shared_sprite(gc, resource_id, resources); },
-        [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
+    sprite->shared =
+        cl_detail::impl_of(*resources)
+            ->sprites.get(
+                {life.get(), resource_id}, [&] { return make_shared_sprite(gc, resource_id, resources); },
+                [&](const cl_detail::SharedSprite& shared) { return shared.renderer_life.lock() == life; });
     const cl_detail::SharedSprite& shared = *sprite->shared;
     sprite->animation.delays = shared.delays;
     sprite->animation.rules = shared.rules;
@@ -118,17 +119,17 @@ void CL_Sprite::draw(CL_GraphicContext& gc, float x, float y)
 
     SDL_Texture* texture = cl_detail::texture_of(gc, *frame.image, "CL_Sprite::draw");
     const bool plain_copy = frame.image->opaque && alpha == 255 && s.angle == 0;
-    const cl_detail::OriginPoint hotspot = cl_detail::origin_point(s.placement.rotation_origin, w, h, "CL_Sprite::draw");
+    const cl_detail::OriginPoint hotspot =
+        cl_detail::origin_point(s.placement.rotation_origin, w, h, "CL_Sprite::draw");
     const SDL_FPoint center{float(hotspot.x) + float(s.placement.rotation_offset.x),
                             float(hotspot.y) + float(s.placement.rotation_offset.y)};
     const SDL_FRect dst{left, top, w, h};
     if (SDL_SetTextureBlendMode(texture, plain_copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND) != 0 ||
         SDL_SetTextureColorMod(texture, 255, 255, 255) != 0 || SDL_SetTextureAlphaMod(texture, alpha) != 0)
         cl_detail::throw_sdl_error("CL_Sprite::draw: setting the texture's modes failed");
-    const int failed = s.angle == 0
-                           ? SDL_RenderCopyF(renderer, texture, &frame.src, &dst)
-                           : SDL_RenderCopyExF(renderer, texture, &frame.src, &dst, double(s.angle), &center,
-                                               SDL_FLIP_NONE);
+    const int failed =
+        s.angle == 0 ? SDL_RenderCopyF(renderer, texture, &frame.src, &dst)
+                     : SDL_RenderCopyExF(renderer, texture, &frame.src, &dst, double(s.angle), &center, SDL_FLIP_NONE);
     if (failed)
         cl_detail::throw_sdl_error(s.angle == 0 ? "CL_Sprite::draw: SDL_RenderCopyF failed"
                                                 : "CL_Sprite::draw: SDL_RenderCopyExF failed");
@@ -200,8 +201,14 @@ CL_Angle CL_Sprite::get_angle() const
     return CL_Angle::from_degrees(cl_detail::checked_impl(impl, "CL_Sprite::get_angle").angle);
 }
 
-void CL_Sprite::set_alpha(float alpha) { cl_detail::checked_impl(impl, "CL_Sprite::set_alpha").alpha = alpha; }
-float CL_Sprite::get_alpha() const { return cl_detail::checked_impl(impl, "CL_Sprite::get_alpha").alpha; }
+void CL_Sprite::set_alpha(float alpha)
+{
+    cl_detail::checked_impl(impl, "CL_Sprite::set_alpha").alpha = alpha;
+}
+float CL_Sprite::get_alpha() const
+{
+    return cl_detail::checked_impl(impl, "CL_Sprite::get_alpha").alpha;
+}
 
 void CL_Sprite::set_alignment(CL_Origin origin, int x, int y)
 {

@@ -5,9 +5,15 @@
 #include "cl/detail/clock.h"
 #include "cl/detail/events.h"
 
-uint64_t CL_System::get_time() { return cl_detail::clock_ms(); }
+uint64_t CL_System::get_time()
+{
+    return cl_detail::clock_ms();
+}
 
-void CL_System::sleep(int milliseconds) { cl_detail::clock_sleep_ms(milliseconds); }
+void CL_System::sleep(int milliseconds)
+{
+    cl_detail::clock_sleep_ms(milliseconds);
+}
 
 void CL_KeepAlive::process(int timeout_ms)
 {

@@ -14,13 +14,31 @@
 
 namespace cl_test {
 
-void use_manual_clock(uint64_t start_ms) { cl_detail::set_manual_clock(true, start_ms); }
-void use_real_clock() { cl_detail::set_manual_clock(false, 0); }
-void advance_clock(uint64_t ms) { cl_detail::advance_manual_clock(ms); }
-void set_oversleep(uint64_t ms) { cl_detail::set_manual_oversleep(ms); }
-uint64_t clock_ns() { return cl_detail::pacing_now_ns(); }
+void use_manual_clock(uint64_t start_ms)
+{
+    cl_detail::set_manual_clock(true, start_ms);
+}
+void use_real_clock()
+{
+    cl_detail::set_manual_clock(false, 0);
+}
+void advance_clock(uint64_t ms)
+{
+    cl_detail::advance_manual_clock(ms);
+}
+void set_oversleep(uint64_t ms)
+{
+    cl_detail::set_manual_oversleep(ms);
+}
+uint64_t clock_ns()
+{
+    return cl_detail::pacing_now_ns();
+}
 
-void set_flip_hook(std::function<void()> hook) { cl_detail::flip_hook() = std::move(hook); }
+void set_flip_hook(std::function<void()> hook)
+{
+    cl_detail::flip_hook() = std::move(hook);
+}
 
 namespace {
 // The current window's id; operation names the hook in the message.
@@ -73,13 +91,22 @@ void window_event(SDL_WindowEventID what, const char* operation)
 }
 } // namespace
 
-void inject_key_down(int code, bool repeat) { key(SDL_KEYDOWN, code, repeat, "cl_test::inject_key_down"); }
-void inject_key_up(int code) { key(SDL_KEYUP, code, false, "cl_test::inject_key_up"); }
+void inject_key_down(int code, bool repeat)
+{
+    key(SDL_KEYDOWN, code, repeat, "cl_test::inject_key_down");
+}
+void inject_key_up(int code)
+{
+    key(SDL_KEYUP, code, false, "cl_test::inject_key_up");
+}
 void inject_mouse_down(int which, int x, int y)
 {
     button(SDL_MOUSEBUTTONDOWN, which, x, y, "cl_test::inject_mouse_down");
 }
-void inject_mouse_up(int which, int x, int y) { button(SDL_MOUSEBUTTONUP, which, x, y, "cl_test::inject_mouse_up"); }
+void inject_mouse_up(int which, int x, int y)
+{
+    button(SDL_MOUSEBUTTONUP, which, x, y, "cl_test::inject_mouse_up");
+}
 
 void inject_mouse_move(int x, int y)
 {
@@ -95,7 +122,10 @@ void inject_focus(bool gained)
 {
     window_event(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST, "cl_test::inject_focus");
 }
-void inject_window_close() { window_event(SDL_WINDOWEVENT_CLOSE, "cl_test::inject_window_close"); }
+void inject_window_close()
+{
+    window_event(SDL_WINDOWEVENT_CLOSE, "cl_test::inject_window_close");
+}
 
 CL_PixelBuffer read_pixels(CL_DisplayWindow& window)
 {

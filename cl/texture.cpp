@@ -8,10 +8,7 @@
 #include "cl/detail/upload_cache.h"
 #include "cl/resource_manager.h"
 
-CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& filename)
-    : CL_Texture(gc, CL_PixelBuffer(filename))
-{
-}
+CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_String8& filename) : CL_Texture(gc, CL_PixelBuffer(filename)) {}
 
 CL_Texture::CL_Texture(CL_GraphicContext& gc, const CL_PixelBuffer& image)
 {

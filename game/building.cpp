@@ -10,14 +10,12 @@ Building::Building(int type, World* world) : GameObject(world)
     CL_GraphicContext gc = world->get_gc();
     // Every operation uses the sprite and the outline without condition, so
     // a type without them must not come into being.
-    if (type != 0)
-        throw CL_Exception("Unknown building type: " + std::to_string(type));
+    if (type != 0) throw CL_Exception("Unknown building type: " + std::to_string(type));
 
     // Held by smart pointers until both exist, so that a failed load releases
     // the sprite.
     auto new_sprite = std::make_unique<CL_Sprite>(gc, "helipad", &world->resources);
-    auto new_outline =
-        std::make_unique<CL_CollisionOutline>("Gfx/helipad.png", 128, accuracy_medium, true);
+    auto new_outline = std::make_unique<CL_CollisionOutline>("Gfx/helipad.png", 128, accuracy_medium, true);
     new_outline->set_alignment(origin_center, 0.0f, 0.0f);
 
     sprite = new_sprite.release();

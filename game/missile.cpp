@@ -13,8 +13,7 @@ Missile::Missile(World* world, GameObject* owner) : GameObject(world)
     auto new_sprite_missile = std::make_unique<CL_Sprite>(gc, "Missile", &world->resources);
     auto new_sprite_explosion = std::make_unique<CL_Sprite>(gc, "Explosion", &world->resources);
     auto new_sound_hit = std::make_unique<CL_SoundBuffer>("MissileHit", &world->resources);
-    auto new_outline =
-        std::make_unique<CL_CollisionOutline>("Gfx/missile.png", 128, accuracy_medium, true);
+    auto new_outline = std::make_unique<CL_CollisionOutline>("Gfx/missile.png", 128, accuracy_medium, true);
     new_outline->set_alignment(origin_center, 0.0f, 0.0f);
     new_sound_hit->set_volume(1.0f);
     new_sound_hit->prepare(false);
@@ -82,8 +81,7 @@ bool Missile::update(int ms)
     float seconds = float(ms / 1000.0);
 
     if (exploding) {
-        if (sprite->is_finished())
-            return false;
+        if (sprite->is_finished()) return false;
     } else {
         float length = float(double(speed) * double(seconds));
         move(length);
@@ -99,13 +97,9 @@ bool Missile::update(int ms)
     }
 
     CL_GraphicContext gc = world->get_gc();
-    if (pos_x < -100.0)
-        return false;
-    if (pos_y < -100.0)
-        return false;
-    if (pos_x > gc.get_width() + 100)
-        return false;
-    if (pos_y > gc.get_height() + 100)
-        return false;
+    if (pos_x < -100.0) return false;
+    if (pos_y < -100.0) return false;
+    if (pos_x > gc.get_width() + 100) return false;
+    if (pos_y > gc.get_height() + 100) return false;
     return true;
 }

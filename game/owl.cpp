@@ -6,8 +6,8 @@
 #include "game/world.h"
 
 Owl::Owl(World* world)
-    : GameObject(world), flying(false), crashed(false), sprite_fly(nullptr), sprite_sit(nullptr),
-      sprite_crash(nullptr), pos_x(0.0f), pos_y(0.0f)
+    : GameObject(world), flying(false), crashed(false), sprite_fly(nullptr), sprite_sit(nullptr), sprite_crash(nullptr),
+      pos_x(0.0f), pos_y(0.0f)
 {
     CL_GraphicContext gc = world->get_gc();
     // Held by smart pointers until the last step that can throw, so that a
@@ -73,9 +73,7 @@ bool Owl::update(int milliseconds)
 void Owl::draw()
 {
     CL_GraphicContext gc = world->get_gc();
-    if (flying)
-        sprite_fly->draw(gc, pos_x, pos_y);
-    else
-        sprite_sit->draw(gc, pos_x, pos_y);
+    if (flying) sprite_fly->draw(gc, pos_x, pos_y);
+    else sprite_sit->draw(gc, pos_x, pos_y);
     if (crashed) sprite_crash->draw(gc, pos_x, pos_y);
 }

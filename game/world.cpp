@@ -36,7 +36,10 @@ ArrowKey arrow_key(int id)
     }
 }
 
-bool is_arrow(int id) { return arrow_key(id).held != nullptr; }
+bool is_arrow(int id)
+{
+    return arrow_key(id).held != nullptr;
+}
 
 // Truncates toward zero; a value beyond int (only after absurdly long frames
 // let the horizontal speed run away) saturates instead of being undefined.
@@ -75,8 +78,7 @@ World::World(CL_DisplayWindow& display_window)
     background = CL_Texture(gc, "background", &resources);
     held_obstacle_sprite = std::make_unique<CL_Sprite>(gc, "obstacle", &resources);
     obstacle_sprite = held_obstacle_sprite.get();
-    obstacle_outlines =
-        CL_CollidableSprite::create_collision_outlines(gc, "obstacle", &resources, 128, accuracy_high);
+    obstacle_outlines = CL_CollidableSprite::create_collision_outlines(gc, "obstacle", &resources, 128, accuracy_high);
     owl_outlines = CL_CollidableSprite::create_collision_outlines(gc, "owl1", &resources, 128, accuracy_high);
     font_small = CL_Font(gc, "Arial", 25);
     font_large = CL_Font(gc, "Arial", 50);
@@ -177,17 +179,10 @@ void World::draw()
     font_small.draw_text(gc, 20, 20, "Federpower: " + out.str(), CL_Colorf::white);
 
     switch (game_state) {
-    case state_ready:
-        font_large.draw_text(gc, 100, 300, "Fly to the nest!", CL_Colorf::white);
-        break;
-    case state_won:
-        font_large.draw_text(gc, 480, 300, "You win!", CL_Colorf::white);
-        break;
-    case state_lost:
-        font_large.draw_text(gc, 480, 300, "Game over!", CL_Colorf::white);
-        break;
-    default:
-        break;
+    case state_ready: font_large.draw_text(gc, 100, 300, "Fly to the nest!", CL_Colorf::white); break;
+    case state_won: font_large.draw_text(gc, 480, 300, "You win!", CL_Colorf::white); break;
+    case state_lost: font_large.draw_text(gc, 480, 300, "Game over!", CL_Colorf::white); break;
+    default: break;
     }
 }
 

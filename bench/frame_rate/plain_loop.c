@@ -34,8 +34,7 @@ static SDL_Texture* load(SDL_Renderer* renderer, const char* folder, const char*
             SDL_CreateRGBSurfaceWithFormat(0, (int)image.width, (int)image.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (surface && png_image_finish_read(&image, NULL, surface->pixels, surface->pitch, NULL))
             texture = SDL_CreateTextureFromSurface(renderer, surface);
-        else if (!surface)
-            png_image_free(&image);
+        else if (!surface) png_image_free(&image);
         SDL_FreeSurface(surface);
     }
     if (!texture)
@@ -53,8 +52,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "plain_loop: SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("plain loop", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024,
-                                          768, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("plain loop", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, SDL_WINDOW_SHOWN);
     /* As the game's layer does: draw straight into the window's framebuffer. */
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : NULL;

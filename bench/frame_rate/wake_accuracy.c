@@ -50,7 +50,10 @@ static void wait_sleep_yield(uint64_t target)
     }
 }
 
-static void wait_abs(uint64_t target) { sleep_abs(target); }
+static void wait_abs(uint64_t target)
+{
+    sleep_abs(target);
+}
 
 static uint64_t spin_ns;
 /* An absolute sleep to spin_ns before the tick, then a busy wait. */
@@ -63,8 +66,8 @@ static void wait_abs_spin(uint64_t target)
 
 struct way {
     const char* name;
-    long slack;      /* timer slack in ns; 0 leaves the default */
-    uint64_t spin;   /* for wait_abs_spin */
+    long slack;    /* timer slack in ns; 0 leaves the default */
+    uint64_t spin; /* for wait_abs_spin */
     void (*wait)(uint64_t);
 };
 
@@ -118,8 +121,8 @@ int main(int argc, char** argv)
         }
     }
     printf("default timer slack: %ld ns; %d frames per way\n", default_slack, frames);
-    printf("%-50s %8s %8s %8s %8s %8s %10s\n", "way of waiting", "mean us", "p50 us", "p99 us", "max us",
-           ">0.5ms", "cpu us/wait");
+    printf("%-50s %8s %8s %8s %8s %8s %10s\n", "way of waiting", "mean us", "p50 us", "p99 us", "max us", ">0.5ms",
+           "cpu us/wait");
     for (size_t w = 0; w < nways; ++w) {
         uint64_t* l = late + w * (size_t)frames;
         uint64_t sum = 0;

@@ -89,8 +89,14 @@ void set_manual_clock(bool on, uint64_t start_ms)
     manual.oversleep_ns = 0;
 }
 
-void advance_manual_clock(uint64_t ms) { manual.now_ns += ms * 1000000; }
+void advance_manual_clock(uint64_t ms)
+{
+    manual.now_ns += ms * 1000000;
+}
 
-void set_manual_oversleep(uint64_t ms) { manual.oversleep_ns = ms * 1000000; }
+void set_manual_oversleep(uint64_t ms)
+{
+    manual.oversleep_ns = ms * 1000000;
+}
 
 } // namespace cl_detail

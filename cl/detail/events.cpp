@@ -105,8 +105,7 @@ void on_button_down(Window& window, Device& mouse, const SDL_MouseButtonEvent& p
 void on_button_up(Device& mouse, const SDL_MouseButtonEvent& release)
 {
     mouse.down.erase(release.button);
-    mouse.key_up.invoke(mouse_event(CL_InputEvent::released, release.button, release.x, release.y),
-                        CL_InputState());
+    mouse.key_up.invoke(mouse_event(CL_InputEvent::released, release.button, release.x, release.y), CL_InputState());
 }
 
 // A pointer movement: signalled.

@@ -23,10 +23,19 @@ struct FixedPoint {
     Fixed x, y;
 };
 // A whole pixel in fixed point.
-constexpr Fixed fixed(int v) { return v * (Fixed(1) << fixed_bits); }
+constexpr Fixed fixed(int v)
+{
+    return v * (Fixed(1) << fixed_bits);
+}
 // The nearest whole pixel at or below / at or above a fixed-point coordinate.
-constexpr int whole_below(Fixed v) { return static_cast<int>(v >> fixed_bits); }
-constexpr int whole_above(Fixed v) { return -static_cast<int>((-v) >> fixed_bits); }
+constexpr int whole_below(Fixed v)
+{
+    return static_cast<int>(v >> fixed_bits);
+}
+constexpr int whole_above(Fixed v)
+{
+    return -static_cast<int>((-v) >> fixed_bits);
+}
 
 // s + e == a + b exactly, s the rounded sum.
 inline void two_sum(double a, double b, double& s, double& e)

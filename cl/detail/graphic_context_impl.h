@@ -14,7 +14,7 @@ struct CL_GraphicContext::Impl {
     SDL_Renderer* renderer = nullptr; // not owned
     int width = 0;
     int height = 0;
-    std::array<CL_Texture, 4> bound;  // texture units
+    std::array<CL_Texture, 4> bound; // texture units
     // Lives exactly as long as the renderer; textures watch it so that none
     // is destroyed twice once the window (and with it the renderer) is gone.
     std::shared_ptr<char> renderer_life;

@@ -43,8 +43,14 @@ bool starts_with(const unsigned char* data, size_t size, const void* prefix, siz
     return size >= length && std::memcmp(data, prefix, length) == 0;
 }
 
-bool is_png(const unsigned char* data, size_t size) { return starts_with(data, size, png_signature, 8); }
-bool is_jpeg(const unsigned char* data, size_t size) { return starts_with(data, size, "\xff\xd8\xff", 3); }
+bool is_png(const unsigned char* data, size_t size)
+{
+    return starts_with(data, size, png_signature, 8);
+}
+bool is_jpeg(const unsigned char* data, size_t size)
+{
+    return starts_with(data, size, "\xff\xd8\xff", 3);
+}
 
 // What the first bytes of a file look like, for the message that refuses it.
 std::string describe_content(const unsigned char* data, size_t size)
@@ -58,8 +64,8 @@ std::string describe_content(const unsigned char* data, size_t size)
     if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) return "a TIFF image";
     if (starts_with(data, size, "BM", 2)) return "a BMP image";
     const size_t head = std::min<size_t>(size, 64);
-    if (std::all_of(data, data + head, [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r' ||
-                                                                    (c >= 0x20 && c < 0x7f); }))
+    if (std::all_of(data, data + head,
+                    [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7f); }))
         return "text";
     std::string hex = "unknown data starting with";
     for (size_t i = 0; i < std::min<size_t>(size, 8); ++i) {
@@ -113,9 +119,9 @@ void check_declared_size(const std::string& name, uint64_t width, uint64_t heigh
         throw CL_Exception("Image file " + name + " declares " + size + " pixels: more than the limit of " +
                            std::to_string(max_image_side) + " pixels a side");
     if (width * height > uint64_t(max_image_pixels))
-        throw CL_Exception("Image file " + name + " declares " + size + " pixels (" +
-                           std::to_string(width * height) + " in all): more than the limit of " +
-                           std::to_string(max_image_pixels) + " pixels (256 MiB decoded)");
+        throw CL_Exception("Image file " + name + " declares " + size + " pixels (" + std::to_string(width * height) +
+                           " in all): more than the limit of " + std::to_string(max_image_pixels) +
+                           " pixels (256 MiB decoded)");
 }
 
 [[noreturn]] void decode_failed(const std::string& name, const std::string& reason, const std::string& warnings)
@@ -334,9 +340,7 @@ cl_detail::DecodedImage read_jpeg(const unsigned char* data, size_t size, const 
         jpeg_decompress_struct& cinfo;
         ~Release() { jpeg_destroy_decompress(&cinfo); }
     } release{cinfo};
-    auto failed = [&] {
-        decode_failed(name, errors.error, errors.warnings ? errors.first_warning : "");
-    };
+    auto failed = [&] { decode_failed(name, errors.error, errors.warnings ? errors.first_warning : ""); };
 
     if (!jpeg_begin(&cinfo, &errors, data, size)) failed();
     check_declared_size(name, cinfo.image_width, cinfo.image_height);
@@ -350,8 +354,7 @@ cl_detail::DecodedImage read_jpeg(const unsigned char* data, size_t size, const 
         rows[y] = image.pixels.data() + size_t(y) * cinfo.image_width * 4;
     if (!jpeg_finish(&cinfo, &errors, rows.data())) failed();
     if (errors.truncated) decode_failed(name, "the file is truncated", errors.first_warning);
-    if (cmyk)
-        cmyk_to_rgba(image.pixels.data(), size_t(cinfo.image_width) * cinfo.image_height, cinfo.saw_Adobe_marker);
+    if (cmyk) cmyk_to_rgba(image.pixels.data(), size_t(cinfo.image_width) * cinfo.image_height, cinfo.saw_Adobe_marker);
     return image;
 }
 
@@ -359,7 +362,10 @@ cl_detail::DecodedImage read_jpeg(const unsigned char* data, size_t size, const 
 
 namespace cl_detail {
 
-void check_image_extension(const std::string& name) { type_of(name); }
+void check_image_extension(const std::string& name)
+{
+    type_of(name);
+}
 
 DecodedImage read_image(const void* data, std::size_t size, const std::string& name)
 {

@@ -27,7 +27,8 @@ struct DecodedImage {
     // throws std::bad_alloc when memory runs out.
     DecodedImage(int width, int height)
         : width(width), height(height), pixels(std::size_t(width) * std::size_t(height) * 4)
-    {}
+    {
+    }
     int width;
     int height;
     std::vector<std::uint8_t> pixels; // width * height * 4 bytes

@@ -9,11 +9,20 @@ struct KeyPair {
 };
 // Keys whose X11 keysym differs from SDL's code; printable ASCII is the same in both.
 constexpr KeyPair named_keys[] = {
-    {SDLK_BACKSPACE, CL_KEY_BACKSPACE}, {SDLK_TAB, CL_KEY_TAB},     {SDLK_RETURN, CL_KEY_ENTER},
-    {SDLK_ESCAPE, CL_KEY_ESCAPE},       {SDLK_LEFT, CL_KEY_LEFT},   {SDLK_UP, CL_KEY_UP},
-    {SDLK_RIGHT, CL_KEY_RIGHT},         {SDLK_DOWN, CL_KEY_DOWN},   {SDLK_LSHIFT, CL_KEY_SHIFT},
-    {SDLK_RSHIFT, 0xFFE2},              {SDLK_LCTRL, CL_KEY_CONTROL}, {SDLK_RCTRL, 0xFFE4},
-    {SDLK_LALT, CL_KEY_ALT},            {SDLK_RALT, 0xFFEA},
+    {SDLK_BACKSPACE, CL_KEY_BACKSPACE},
+    {SDLK_TAB, CL_KEY_TAB},
+    {SDLK_RETURN, CL_KEY_ENTER},
+    {SDLK_ESCAPE, CL_KEY_ESCAPE},
+    {SDLK_LEFT, CL_KEY_LEFT},
+    {SDLK_UP, CL_KEY_UP},
+    {SDLK_RIGHT, CL_KEY_RIGHT},
+    {SDLK_DOWN, CL_KEY_DOWN},
+    {SDLK_LSHIFT, CL_KEY_SHIFT},
+    {SDLK_RSHIFT, 0xFFE2},
+    {SDLK_LCTRL, CL_KEY_CONTROL},
+    {SDLK_RCTRL, 0xFFE4},
+    {SDLK_LALT, CL_KEY_ALT},
+    {SDLK_RALT, 0xFFEA},
 };
 } // namespace
 

@@ -154,8 +154,9 @@ void OutlineShape::build_segment_grid(const std::vector<int>& offsets)
 {
     if (local.empty()) return;
     std::vector<GridPoint> pixel_points(local.size());
-    std::transform(local.begin(), local.end(), pixel_points.begin(),
-                   [](Vec2 p) { return GridPoint{static_cast<int>(p.x), static_cast<int>(p.y)}; });
+    std::transform(local.begin(), local.end(), pixel_points.begin(), [](Vec2 p) {
+        return GridPoint{static_cast<int>(p.x), static_cast<int>(p.y)};
+    });
     int max_x = pixel_points[0].x, max_y = pixel_points[0].y;
     seg_x = max_x, seg_y = max_y;
     for (const GridPoint& p : pixel_points) {

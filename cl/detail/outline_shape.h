@@ -22,7 +22,10 @@ constexpr int cell_bits = 3;
 
 // Margin added to every enclosing radius so that the rounding of turned
 // points can never push a point outside its circle.
-inline double radius_margin(double r) { return r * 1e-9 + 1e-6; }
+inline double radius_margin(double r)
+{
+    return r * 1e-9 + 1e-6;
+}
 
 // The traced contours of one source and their search structures; built
 // once, then only read.

@@ -203,10 +203,8 @@ void find_corners(const SolidBits& s, std::vector<Corner>& corners, std::vector<
                 const int bit = __builtin_ctzll(nodes);
                 const int x = w * 64 + bit;
                 const bool tl = (k.tl >> bit) & 1;
-                if ((k.odd >> bit) & 1)
-                    linker.add_corner(x, y, tl, (k.tr >> bit) & 1, (k.br >> bit) & 1);
-                else
-                    linker.add_saddle(x, y, tl);
+                if ((k.odd >> bit) & 1) linker.add_corner(x, y, tl, (k.tr >> bit) & 1, (k.br >> bit) & 1);
+                else linker.add_saddle(x, y, tl);
             }
         }
     }

@@ -75,8 +75,8 @@ size_t checked_size(const Descriptor& file, const std::string& path, const std::
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) fail("open", path, what, errno);
     if (!S_ISREG(info.st_mode))
-        throw CL_Exception(capitalised(what) + " " + path + " is not a regular file (it is " +
-                           kind_of(info.st_mode) + ")");
+        throw CL_Exception(capitalised(what) + " " + path + " is not a regular file (it is " + kind_of(info.st_mode) +
+                           ")");
     const uint64_t size = info.st_size > 0 ? uint64_t(info.st_size) : 0;
     // Before a byte is read: the size on disk says nothing, a sparse file
     // of gigabytes takes a few blocks.

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "cl/detail/weak_cache.h"
 #include "cl/pixel_buffer.h"
 #include "cl/resource_manager.h"
-#include "cl/detail/weak_cache.h"
 
 namespace cl_detail {
 // An image file uploaded for one renderer (cl/detail/upload_cache.h).
@@ -57,15 +57,15 @@ CL_ResourceManager load_resource_document(const std::string& text, const std::st
                                           const std::string& base_path);
 // The resource with this id, which must be of this kind; throws CL_Exception
 // "Resource not found: <id>" or "Resource '<id>' is not of type '<kind>'".
-const CL_ResourceManager::Impl::Resource& find_resource(const CL_ResourceManager* resources,
-                                                        const std::string& id, const std::string& kind);
+const CL_ResourceManager::Impl::Resource& find_resource(const CL_ResourceManager* resources, const std::string& id,
+                                                        const std::string& kind);
 // A file name of the document as a path to open: relative names are taken
 // from the document's folder.
 std::string resolve_path(const CL_ResourceManager::Impl& impl, const std::string& file);
 // The required attribute of a resource element; throws CL_Exception naming
 // the document, the id and the attribute when it is missing or empty.
-std::string required_attribute(const CL_ResourceManager::Impl& impl, const std::string& id,
-                               pugi::xml_node node, const char* name);
+std::string required_attribute(const CL_ResourceManager::Impl& impl, const std::string& id, pugi::xml_node node,
+                               const char* name);
 // The decoded image file, decoded at most once per manager; throws
 // CL_Exception naming the file.
 CL_PixelBuffer cached_image(CL_ResourceManager::Impl& impl, const std::string& path);

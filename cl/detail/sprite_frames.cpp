@@ -80,12 +80,15 @@ bool yes_attribute(const Where& where, const char* name, bool fallback)
 
 CL_Origin origin_attribute(const Where& where, CL_Origin fallback)
 {
-    static const std::pair<const char*, CL_Origin> names[] = {
-        {"top_left", origin_top_left},       {"top_center", origin_top_center},
-        {"top_right", origin_top_right},     {"center_left", origin_center_left},
-        {"center", origin_center},           {"center_right", origin_center_right},
-        {"bottom_left", origin_bottom_left}, {"bottom_center", origin_bottom_center},
-        {"bottom_right", origin_bottom_right}};
+    static const std::pair<const char*, CL_Origin> names[] = {{"top_left", origin_top_left},
+                                                              {"top_center", origin_top_center},
+                                                              {"top_right", origin_top_right},
+                                                              {"center_left", origin_center_left},
+                                                              {"center", origin_center},
+                                                              {"center_right", origin_center_right},
+                                                              {"bottom_left", origin_bottom_left},
+                                                              {"bottom_center", origin_bottom_center},
+                                                              {"bottom_right", origin_bottom_right}};
     const pugi::xml_attribute attribute = where.node.attribute("origin");
     if (!attribute) return fallback;
     for (const auto& [word, origin] : names)

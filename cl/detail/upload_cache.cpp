@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cl/detail/graphic_context_impl.h"
-#include "cl/detail/texture_impl.h"
 #include "cl/detail/handle.h"
 #include "cl/detail/live_counts.h"
 #include "cl/detail/resource_impl.h"
 #include "cl/detail/sdl_error.h"
+#include "cl/detail/texture_impl.h"
 #include "cl/resource_manager.h"
 #include "cl/texture.h"
 

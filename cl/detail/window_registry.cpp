@@ -7,10 +7,19 @@ std::function<void()> hook;
 
 namespace cl_detail {
 
-std::shared_ptr<CL_DisplayWindow::Impl> current_window() { return current.lock(); }
+std::shared_ptr<CL_DisplayWindow::Impl> current_window()
+{
+    return current.lock();
+}
 
-void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window) { current = window; }
+void set_current_window(const std::shared_ptr<CL_DisplayWindow::Impl>& window)
+{
+    current = window;
+}
 
-std::function<void()>& flip_hook() { return hook; }
+std::function<void()>& flip_hook()
+{
+    return hook;
+}
 
 } // namespace cl_detail

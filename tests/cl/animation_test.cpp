@@ -43,19 +43,19 @@ TEST(Animation, FollowsTheDelays)
     const Case cases[] = {
         {"grid", grid, {}, 0, false},
         {"grid", grid, {0}, 0, false},
-        {"grid", grid, {100}, 0, false},        // not greater than the delay
+        {"grid", grid, {100}, 0, false}, // not greater than the delay
         {"grid", grid, {101}, 1, false},
-        {"grid", grid, {100, 1}, 1, false},     // the remainder carries over
-        {"grid", grid, {150, 0}, 1, false},     // 0 ms adds no time
-        {"grid", grid, {401}, 3, false},        // one update skips frames
-        {"grid", grid, {601}, 0, false},        // wraps to the first frame
+        {"grid", grid, {100, 1}, 1, false}, // the remainder carries over
+        {"grid", grid, {150, 0}, 1, false}, // 0 ms adds no time
+        {"grid", grid, {401}, 3, false},    // one update skips frames
+        {"grid", grid, {601}, 0, false},    // wraps to the first frame
         {"grid", grid, {601, 100}, 1, false},
         {"grid", grid, {600 * 1000 + 101}, 1, false},
-        {"grid", grid, {-50, 51}, 1, false},    // set_delay reaches every frame
+        {"grid", grid, {-50, 51}, 1, false}, // set_delay reaches every frame
         {"grid", grid, {-50, 151}, 3, false},
         {"once", once, {300}, 2, false},
-        {"once", once, {301}, 2, true},         // played past the last frame
-        {"once", once, {301, 1000}, 2, true},   // a finished animation stays
+        {"once", once, {301}, 2, true},       // played past the last frame
+        {"once", once, {301, 1000}, 2, true}, // a finished animation stays
         {"once", once, {1000000}, 2, true},
         {"once_last", once_last, {301}, 2, true},
         {"once_first", once_first, {301}, 0, true},
@@ -118,10 +118,9 @@ TEST(Animation, OneLongUpdateMatchesManyShortOnes)
     for (const Animation* animation : all) {
         for (int total : {1, 99, 100, 101, 299, 300, 301, 599, 600, 601, 1234, 5000}) {
             const cl_detail::PlayRules& rules = animation->rules;
-            SCOPED_TRACE(::testing::Message() << "delays " << animation->delays.size() << " x "
-                                              << animation->delays[0] << " loop " << rules.loop << " pingpong "
-                                              << rules.pingpong << " backward " << rules.backward << ", " << total
-                                              << " ms");
+            SCOPED_TRACE(::testing::Message() << "delays " << animation->delays.size() << " x " << animation->delays[0]
+                                              << " loop " << rules.loop << " pingpong " << rules.pingpong
+                                              << " backward " << rules.backward << ", " << total << " ms");
             Animation whole = started(*animation), steps = started(*animation);
             whole.update(total);
             for (int i = 0; i < total; ++i) steps.update(1);

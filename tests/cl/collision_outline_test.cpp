@@ -66,10 +66,7 @@ TEST(CollisionOutlineContours, TraceTheBoundaryOnThePixelCornerGrid)
 {
     const std::vector<ShapeCase> cases = {
         {"filled square", {".....", ".###.", ".###.", ".###.", "....."}, true, {{{1, 1}, {4, 1}, {4, 4}, {1, 4}}}},
-        {"L shape",
-         {"#...", "#...", "###."},
-         true,
-         {{{0, 0}, {1, 0}, {1, 2}, {3, 2}, {3, 3}, {0, 3}}}},
+        {"L shape", {"#...", "#...", "###."}, true, {{{0, 0}, {1, 0}, {1, 2}, {3, 2}, {3, 3}, {0, 3}}}},
         {"ring with insides",
          {"###", "#.#", "###"},
          true,
@@ -80,7 +77,10 @@ TEST(CollisionOutlineContours, TraceTheBoundaryOnThePixelCornerGrid)
         {"fully opaque", {"####", "####"}, true, {{{0, 0}, {4, 0}, {4, 2}, {0, 2}}}},
         // Pixels that meet only at a corner stay separate shapes.
         {"diagonal pair", {"#.", ".#"}, true, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
-        {"other diagonal pair", {".#", "#."}, true, {{{1, 0}, {2, 0}, {2, 1}, {1, 1}}, {{0, 1}, {1, 1}, {1, 2}, {0, 2}}}},
+        {"other diagonal pair",
+         {".#", "#."},
+         true,
+         {{{1, 0}, {2, 0}, {2, 1}, {1, 1}}, {{0, 1}, {1, 1}, {1, 2}, {0, 2}}}},
         // An island inside a hole is an outline of its own, kept without insides.
         {"island in a hole without insides",
          {"#####", "#...#", "#.#.#", "#...#", "#####"},
@@ -284,7 +284,8 @@ TEST(CollisionOutlineAccuracy, RectanglesKeepTheirCorners)
         for (int level = accuracy_raw; level <= accuracy_poor; ++level) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " accuracy " + std::to_string(level));
             const auto outline = outline_of(rows, static_cast<CL_OutlineAccuracy>(level));
-            const PointSet corners = {{1.f, 1.f}, {float(w + 1), 1.f}, {float(w + 1), float(h + 1)}, {1.f, float(h + 1)}};
+            const PointSet corners = {
+                {1.f, 1.f}, {float(w + 1), 1.f}, {float(w + 1), float(h + 1)}, {1.f, float(h + 1)}};
             EXPECT_EQ(corner_sets(outline.get_contours()), std::vector<PointSet>{corners});
         }
     }
@@ -361,7 +362,11 @@ TEST(CollisionOutlinePlacing, CollideFollowsTheShapesWhereTheyStand)
         {"overlap by a quarter pixel", square4, square4, 3.75f, 0.5f, true},
         {"a hair apart diagonally", square4, square4, 4.001f, 4, false},
         {"same place", square4, square4, 0, 0, true},
-        {"wholly inside", {"########", "########", "########", "########", "########", "########"}, {"##", "##"}, 3, 2,
+        {"wholly inside",
+         {"########", "########", "########", "########", "########", "########"},
+         {"##", "##"},
+         3,
+         2,
          false},
         {"inside a ring's hole", {"#####", "#...#", "#...#", "#...#", "#####"}, {"#"}, 2, 2, false},
         {"in the hole touching the ring", {"#####", "#...#", "#...#", "#...#", "#####"}, {"#"}, 1, 2, true},
@@ -536,7 +541,10 @@ void check_random_pairs(bool turns, float shift)
     EXPECT_GT(far_apart, 50);
 }
 
-TEST(CollisionOutlineProperty, AgreesWithPixelMasksOnRandomPairs) { check_random_pairs(true, 0); }
+TEST(CollisionOutlineProperty, AgreesWithPixelMasksOnRandomPairs)
+{
+    check_random_pairs(true, 0);
+}
 
 TEST(CollisionOutlineProperty, UnturnedPairsAgreeWithPixelMasksWhereverTheyStand)
 {
@@ -580,8 +588,7 @@ TEST_F(CollidableSprite, FailsLikeASprite)
         {"nothing", &gc, &resources, "Resource not found: nothing"},
         {"flat", &gc, &resources, "Resource 'flat' is not of type 'sprite'"},
         {"two", &no_gc, &resources, "CL_CollidableSprite::create_collision_outlines(gc): the handle is empty"},
-        {"two", &gc, &no_resources,
-         "CL_CollidableSprite::create_collision_outlines(resources): the handle is empty"},
+        {"two", &gc, &no_resources, "CL_CollidableSprite::create_collision_outlines(resources): the handle is empty"},
     };
     for (const auto& c : cases) {
         try {

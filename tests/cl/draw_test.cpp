@@ -59,9 +59,12 @@ TEST_F(WindowTest, DrawTextureStretchesOverTheWholeWindow)
 
     const CL_PixelBuffer shot = cl_test::read_pixels(window);
     cl_test::save_png(shot, temp_dir("core-draw") + "/stretched.png");
-    struct Probe { int x, y; uint32_t rgba; } probes[] = {
-        {0, 0, 0xFF0000FF},      {1023, 0, 0x00FF00FF},   {0, 767, 0x0000FFFF},   {1023, 767, 0xFFFFFFFF},
-        {511, 383, 0xFF0000FF},  {512, 383, 0x00FF00FF},  {511, 384, 0x0000FFFF}, {512, 384, 0xFFFFFFFF},
+    struct Probe {
+        int x, y;
+        uint32_t rgba;
+    } probes[] = {
+        {0, 0, 0xFF0000FF},     {1023, 0, 0x00FF00FF},  {0, 767, 0x0000FFFF},   {1023, 767, 0xFFFFFFFF},
+        {511, 383, 0xFF0000FF}, {512, 383, 0x00FF00FF}, {511, 384, 0x0000FFFF}, {512, 384, 0xFFFFFFFF},
     };
     for (const auto& p : probes) EXPECT_EQ(pixel(shot, p.x, p.y), p.rgba) << p.x << "," << p.y;
 }
@@ -78,7 +81,7 @@ TEST_F(WindowTest, DrawTextureTintsAndTakesThePartAsked)
     EXPECT_EQ(pixel(shot, 5, 5), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(shot, 63, 47) >> 24, 0xFFu);
     EXPECT_NEAR(int(pixel(shot, 63, 47) >> 16 & 0xFF), 128, 1); // green halved
-    EXPECT_EQ(pixel(shot, 20, 20), 0xFF0000FFu);                 // red has no green to halve
+    EXPECT_EQ(pixel(shot, 20, 20), 0xFF0000FFu);                // red has no green to halve
 }
 
 TEST_F(WindowTest, DrawTextureBlendsByAlpha)

@@ -9,7 +9,10 @@
 
 namespace {
 
-[[gnu::noinline]] void fail_here() { throw CL_Exception("Resource not found: owl1"); }
+[[gnu::noinline]] void fail_here()
+{
+    throw CL_Exception("Resource not found: owl1");
+}
 
 TEST(Exception, WhatIsTheMessageAndTheTraceFollowsIt)
 {
@@ -56,8 +59,7 @@ TEST(Exception, ExportedFramesAreNamedAndDemangled)
     out.put('a');
     ASSERT_TRUE(buf.captured);
     const std::string text = buf.captured->get_message_and_stack_trace();
-    EXPECT_NE(text.find(" std::ostream::put(char) ("), std::string::npos)
-        << text;
+    EXPECT_NE(text.find(" std::ostream::put(char) ("), std::string::npos) << text;
     EXPECT_EQ(text.find(" _Z"), std::string::npos) << text;
     EXPECT_NE(text.find("\n#0 ?? ("), std::string::npos) << text; // our own, unexported
 }

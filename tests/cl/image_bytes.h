@@ -7,8 +7,14 @@
 
 namespace image_bytes {
 
-inline std::string be16(uint32_t v) { return {char(v >> 8 & 0xff), char(v & 0xff)}; }
-inline std::string be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xffff); }
+inline std::string be16(uint32_t v)
+{
+    return {char(v >> 8 & 0xff), char(v & 0xff)};
+}
+inline std::string be32(uint32_t v)
+{
+    return be16(v >> 16) + be16(v & 0xffff);
+}
 
 // One PNG chunk: length, type, data and CRC.
 inline std::string chunk(const std::string& type, const std::string& data)
@@ -42,8 +48,8 @@ inline std::string png_file(uint32_t width, uint32_t height, int depth, int colo
 // component of width x height.
 inline std::string jpeg_header(uint32_t width, uint32_t height)
 {
-    return std::string("\xff\xd8", 2) + std::string("\xff\xc0", 2) + be16(11) + char(8) + be16(height) +
-           be16(width) + std::string("\x01\x01\x11\x00", 4) + std::string("\xff\xda", 2) + be16(8) +
+    return std::string("\xff\xd8", 2) + std::string("\xff\xc0", 2) + be16(11) + char(8) + be16(height) + be16(width) +
+           std::string("\x01\x01\x11\x00", 4) + std::string("\xff\xda", 2) + be16(8) +
            std::string("\x01\x01\x00\x00\x3f\x00", 6);
 }
 

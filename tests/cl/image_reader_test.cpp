@@ -79,11 +79,20 @@ TEST(ImageReader, EveryPngLayoutDecodesToRgba)
         {"grey, 16 bits", 1, 16, 0, bytes({0x12, 0xff}), "", {0x121212ff}},
         {"grey with tRNS", 2, 8, 0, bytes({0x40, 0x41}), chunk("tRNS", bytes({0, 0x40})), {0x40404000, 0x414141ff}},
         {"grey and alpha", 1, 8, 4, bytes({0x40, 0x80}), "", {0x40404080}},
-        {"RGB with tRNS", 2, 8, 2, bytes({1, 2, 3, 1, 2, 4}), chunk("tRNS", bytes({0, 1, 0, 2, 0, 3})),
+        {"RGB with tRNS",
+         2,
+         8,
+         2,
+         bytes({1, 2, 3, 1, 2, 4}),
+         chunk("tRNS", bytes({0, 1, 0, 2, 0, 3})),
          {0x01020300, 0x010204ff}},
         {"RGB with gAMA", 1, 8, 2, bytes({0x80, 0x40, 0x20}), chunk("gAMA", be32(100000)), {0x804020ff}},
         {"RGBA, 16 bits", 1, 16, 6, bytes({0xab, 0, 0xcd, 0, 0xef, 0, 0x7f, 0xff}), "", {0xabcdef7f}},
-        {"palette, 2 bits, tRNS for the first entry", 3, 2, 3, bytes({0x18}),
+        {"palette, 2 bits, tRNS for the first entry",
+         3,
+         2,
+         3,
+         bytes({0x18}),
          chunk("PLTE", bytes({10, 20, 30, 40, 50, 60, 70, 80, 90})) + chunk("tRNS", bytes({0x80})),
          {0x0a141e80, 0x28323cff, 0x46505aff}},
     };
@@ -164,10 +173,8 @@ TEST(ImageReader, ContentMustMatchTheExtension)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " holding " + c.content.substr(0, 4));
-        if (c.parts.empty())
-            EXPECT_NO_THROW(decode(c.content, c.name));
-        else
-            expect_cl_exception([&] { decode(c.content, c.name); }, c.parts);
+        if (c.parts.empty()) EXPECT_NO_THROW(decode(c.content, c.name));
+        else expect_cl_exception([&] { decode(c.content, c.name); }, c.parts);
     }
 }
 
@@ -192,13 +199,17 @@ TEST(ImageReader, DecoderErrorsAndWarningsGoIntoTheMessage)
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {"truncated.png", with_bad_text.substr(0, with_bad_text.size() - 30),
+        {"truncated.png",
+         with_bad_text.substr(0, with_bad_text.size() - 30),
          {"truncated.png", "truncated", "after warnings: tEXt: CRC error"}},
-        {"many_warnings.png", good.substr(0, 33) + [&] {
-             std::string chunks;
-             for (int i = 0; i < 10; ++i) chunks += bad_text;
-             return chunks;
-         }() + good.substr(33, 20),
+        {"many_warnings.png",
+         good.substr(0, 33) +
+             [&] {
+                 std::string chunks;
+                 for (int i = 0; i < 10; ++i) chunks += bad_text;
+                 return chunks;
+             }() +
+             good.substr(33, 20),
          {"many_warnings.png", "truncated", "tEXt: CRC error; tEXt: CRC error", "; 6 more)"}},
         {"no_end.png", good.substr(0, good.size() - 12), {"no_end.png", "truncated"}},
         {"broken.png", good.substr(0, 33) + chunk("IDAT", "not deflate"), {"broken.png", "IDAT"}},
@@ -246,7 +257,9 @@ TEST(ImageReader, FuzzImageSeedsDecodeToTheirPictures)
         {"image_grey.png", 2, 2, {{1, 0, 0x000000ff, 0}, {0, 1, 0xffffffff, 0}}},
         {"image_palette.png", 4, 1, {{0, 0, 0x999999ff, 0}, {3, 0, 0x999999ff, 0}}},
         {"image_palette_trns.PNG", 3, 1, {{0, 0, 0x00000000, 0}, {1, 0, 0x00ff00ff, 0}, {2, 0, 0x00000000, 0}}},
-        {"image_interlaced_16bit.PNG", 5, 5,
+        {"image_interlaced_16bit.PNG",
+         5,
+         5,
          {{4, 0, 0xffff00ff, 0}, {3, 1, 0x102030ff, 0}, {4, 1, 0xbfbf20ff, 0}, {0, 4, 0x000080ff, 0}}},
         {"image.jpg", 4, 4, {{0, 0, 0xde0730ff, 4}, {3, 3, 0x1a00d3ff, 4}}},
         {"image_progressive_grey.jpeg", 8, 8, {{0, 0, 0xfefefeff, 2}, {7, 4, 0x6c6c6cff, 2}, {7, 7, 0x000000ff, 2}}},

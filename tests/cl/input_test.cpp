@@ -24,8 +24,8 @@ struct Recorder {
         CL_InputDevice& kb = window.get_ic().get_keyboard();
         CL_InputDevice& mouse = window.get_ic().get_mouse();
         for (CL_InputSignal* s : {&kb.sig_key_down(), &kb.sig_key_up()}) slots.push_back(s->connect(record('k')));
-        for (CL_InputSignal* s : {&mouse.sig_key_down(), &mouse.sig_key_up(), &mouse.sig_key_dblclk(),
-                                  &mouse.sig_pointer_move()})
+        for (CL_InputSignal* s :
+             {&mouse.sig_key_down(), &mouse.sig_key_up(), &mouse.sig_key_dblclk(), &mouse.sig_pointer_move()})
             slots.push_back(s->connect(record('m')));
     }
     std::function<void(const CL_InputEvent&, const CL_InputState&)> record(char device)
@@ -53,8 +53,8 @@ TEST_F(WindowTest, ProcessDeliversPendingKeyEventsInOrderWithRepeats)
     cl_test::inject_key_up(CL_KEY_LEFT);
     CL_KeepAlive::process(0);
     const std::vector<Recorder::Entry> expected = {
-        {'k', E::pressed, CL_KEY_UP, 0},    {'k', E::pressed, CL_KEY_UP, 1},     {'k', E::pressed, CL_KEY_UP, 2},
-        {'k', E::pressed, CL_KEY_LEFT, 0},  {'k', E::released, CL_KEY_UP, 0},    {'k', E::released, CL_KEY_LEFT, 0},
+        {'k', E::pressed, CL_KEY_UP, 0},   {'k', E::pressed, CL_KEY_UP, 1},  {'k', E::pressed, CL_KEY_UP, 2},
+        {'k', E::pressed, CL_KEY_LEFT, 0}, {'k', E::released, CL_KEY_UP, 0}, {'k', E::released, CL_KEY_LEFT, 0},
     };
     EXPECT_EQ(rec.entries, expected);
     rec.entries.clear();
@@ -64,11 +64,12 @@ TEST_F(WindowTest, ProcessDeliversPendingKeyEventsInOrderWithRepeats)
 
 TEST_F(WindowTest, KeysTranslateToX11Keysyms)
 {
-    struct Case { int key; } cases[] = {{CL_KEY_LEFT},  {CL_KEY_UP},    {CL_KEY_RIGHT}, {CL_KEY_DOWN},
-                                        {CL_KEY_ESCAPE}, {CL_KEY_SPACE}, {CL_KEY_ENTER}, {CL_KEY_BACKSPACE},
-                                        {CL_KEY_TAB},   {CL_KEY_SHIFT}, {CL_KEY_CONTROL}, {CL_KEY_ALT},
-                                        {CL_KEY_A},     {'q'},          {CL_KEY_Z},     {CL_KEY_0},
-                                        {CL_KEY_9}};
+    struct Case {
+        int key;
+    } cases[] = {{CL_KEY_LEFT},    {CL_KEY_UP},    {CL_KEY_RIGHT},     {CL_KEY_DOWN}, {CL_KEY_ESCAPE},
+                 {CL_KEY_SPACE},   {CL_KEY_ENTER}, {CL_KEY_BACKSPACE}, {CL_KEY_TAB},  {CL_KEY_SHIFT},
+                 {CL_KEY_CONTROL}, {CL_KEY_ALT},   {CL_KEY_A},         {'q'},         {CL_KEY_Z},
+                 {CL_KEY_0},       {CL_KEY_9}};
     EXPECT_EQ(CL_KEY_LEFT, 0xFF51);
     EXPECT_EQ(CL_KEY_ESCAPE, 0xFF1B);
     Recorder rec(window);
@@ -93,7 +94,11 @@ TEST_F(WindowTest, KeyStateNeedsKeyDownAndFocus)
         {[] { cl_test::inject_focus(true); }, false}, // held keys were forgotten with the focus
         {[] { cl_test::inject_key_down(CL_KEY_ESCAPE); }, true},
         {[] { cl_test::inject_key_up(CL_KEY_ESCAPE); }, false},
-        {[] { cl_test::inject_key_down(CL_KEY_ESCAPE); cl_test::inject_key_up(CL_KEY_ESCAPE); }, false},
+        {[] {
+             cl_test::inject_key_down(CL_KEY_ESCAPE);
+             cl_test::inject_key_up(CL_KEY_ESCAPE);
+         },
+         false},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         steps[i].act();
@@ -131,17 +136,17 @@ TEST_F(WindowTest, MouseEventsAndDoubleClicks)
     cl_test::inject_mouse_up(CL_MOUSE_LEFT, 5, 6);
     cl_test::inject_mouse_down(CL_MOUSE_LEFT, 7, 8); // within 500 ms: a double click
     cl_test::inject_mouse_up(CL_MOUSE_LEFT, 7, 8);
-    cl_test::inject_mouse_down(CL_MOUSE_LEFT, 7, 8); // a third press starts afresh
+    cl_test::inject_mouse_down(CL_MOUSE_LEFT, 7, 8);  // a third press starts afresh
     cl_test::inject_mouse_down(CL_MOUSE_RIGHT, 7, 8); // another button: no double click
     CL_KeepAlive::process(0);
     cl_test::advance_clock(501);
     cl_test::inject_mouse_down(CL_MOUSE_RIGHT, 1, 2); // too late for a double click
     CL_KeepAlive::process(0);
     const std::vector<Recorder::Entry> expected = {
-        {'m', E::pointer_moved, 0, 0},          {'m', E::pressed, CL_MOUSE_LEFT, 0},
-        {'m', E::released, CL_MOUSE_LEFT, 0},   {'m', E::doubleclick, CL_MOUSE_LEFT, 0},
-        {'m', E::released, CL_MOUSE_LEFT, 0},   {'m', E::pressed, CL_MOUSE_LEFT, 0},
-        {'m', E::pressed, CL_MOUSE_RIGHT, 0},   {'m', E::pressed, CL_MOUSE_RIGHT, 0},
+        {'m', E::pointer_moved, 0, 0},        {'m', E::pressed, CL_MOUSE_LEFT, 0},
+        {'m', E::released, CL_MOUSE_LEFT, 0}, {'m', E::doubleclick, CL_MOUSE_LEFT, 0},
+        {'m', E::released, CL_MOUSE_LEFT, 0}, {'m', E::pressed, CL_MOUSE_LEFT, 0},
+        {'m', E::pressed, CL_MOUSE_RIGHT, 0}, {'m', E::pressed, CL_MOUSE_RIGHT, 0},
     };
     EXPECT_EQ(rec.entries, expected);
     EXPECT_EQ(rec.positions.front(), CL_Point(5, 6));

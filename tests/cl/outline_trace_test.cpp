@@ -9,13 +9,16 @@
 
 namespace cl_detail {
 // Failures show points as (x, y).
-inline void PrintTo(const GridPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const GridPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 } // namespace cl_detail
 
 namespace {
 
-using cl_detail::ContourTracer;
 using cl_detail::Contours;
+using cl_detail::ContourTracer;
 using cl_detail::GridPoint;
 using Contour = std::vector<GridPoint>;
 
@@ -48,7 +51,10 @@ CL_PixelBuffer picture(int w, int h, const std::vector<std::pair<int, int>>& sol
 
 // The corners of the rectangle of pixels x0..x1 - 1, y0..y1 - 1, in the
 // order the trace walks them.
-Contour rectangle(int x0, int y0, int x1, int y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+Contour rectangle(int x0, int y0, int x1, int y1)
+{
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 // --- Tracing ---------------------------------------------------------------------
 
@@ -62,8 +68,9 @@ TEST(OutlineTrace, TheAlphaLimitHoldsForEveryAlphaInBlocksOfSixteen)
         std::vector<Contour> expected;
     };
     const Case cases[] = {
-        {-5, {rectangle(0, 0, 256, 1)}},  {0, {rectangle(0, 0, 256, 1)}},   {1, {rectangle(1, 0, 256, 1)}},
-        {127, {rectangle(127, 0, 256, 1)}}, {128, {rectangle(128, 0, 256, 1)}}, {129, {rectangle(129, 0, 256, 1)}},
+        {-5, {rectangle(0, 0, 256, 1)}},    {0, {rectangle(0, 0, 256, 1)}},
+        {1, {rectangle(1, 0, 256, 1)}},     {127, {rectangle(127, 0, 256, 1)}},
+        {128, {rectangle(128, 0, 256, 1)}}, {129, {rectangle(129, 0, 256, 1)}},
         {255, {rectangle(255, 0, 256, 1)}}, {256, {}},
     };
     ContourTracer tracer;
@@ -87,10 +94,14 @@ TEST(OutlineTrace, CornersOnEitherSideOfABlockOrWordEdge)
         {"last pixel of a word", 64, {{63, 1}}, {rectangle(63, 1, 64, 2)}},
         {"first pixel of the second word", 65, {{64, 1}}, {rectangle(64, 1, 65, 2)}},
         {"a run over the word edge", 130, {{62, 1}, {63, 1}, {64, 1}, {65, 1}}, {rectangle(62, 1, 66, 2)}},
-        {"a column on each side of the word edge", 128, {{63, 0}, {63, 1}, {64, 1}, {64, 2}},
+        {"a column on each side of the word edge",
+         128,
+         {{63, 0}, {63, 1}, {64, 1}, {64, 2}},
          {{{63, 0}, {64, 0}, {64, 1}, {65, 1}, {65, 3}, {64, 3}, {64, 2}, {63, 2}}}},
         // Meeting only at a corner on the word edge: two contours.
-        {"a diagonal pair over the word edge", 128, {{63, 1}, {64, 2}},
+        {"a diagonal pair over the word edge",
+         128,
+         {{63, 1}, {64, 2}},
          {rectangle(63, 1, 64, 2), rectangle(64, 2, 65, 3)}},
         {"last pixel of the last word", 128, {{127, 2}}, {rectangle(127, 2, 128, 3)}},
     };

@@ -23,10 +23,8 @@ TEST(RegularFileTest, TheLimitIsTheLargestSizeRead)
     EXPECT_NO_THROW(cl_detail::check_regular_file(dir + "/ten.txt", "test file", ten_bytes));
     const std::vector<std::string> refusal{"Test file " + dir + "/eleven.txt is 11 bytes",
                                            "more than the 10 bytes that the test allows"};
-    expect_cl_exception([&] { cl_detail::read_regular_file(dir + "/eleven.txt", "test file", ten_bytes); },
-                        refusal);
-    expect_cl_exception([&] { cl_detail::check_regular_file(dir + "/eleven.txt", "test file", ten_bytes); },
-                        refusal);
+    expect_cl_exception([&] { cl_detail::read_regular_file(dir + "/eleven.txt", "test file", ten_bytes); }, refusal);
+    expect_cl_exception([&] { cl_detail::check_regular_file(dir + "/eleven.txt", "test file", ten_bytes); }, refusal);
     std::filesystem::remove_all(dir);
 }
 

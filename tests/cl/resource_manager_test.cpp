@@ -22,7 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string doc(const std::string& name) { return test_data("resources/" + name); }
+std::string doc(const std::string& name)
+{
+    return test_data("resources/" + name);
+}
 
 void write_file(const std::string& path, const std::string& text)
 {
@@ -51,8 +54,8 @@ TEST(ResourceManager, ReadsIdsKindsSectionsAndDuplicates)
     // The later of two definitions wins.
     EXPECT_EQ(resources.get_resource_type("dup"), "sprite");
     EXPECT_TRUE(resources.resource_exists("anim/pingpong"));
-    EXPECT_FALSE(resources.resource_exists("grid"));   // lives in a section
-    EXPECT_FALSE(resources.resource_exists("anim"));   // a section is no resource
+    EXPECT_FALSE(resources.resource_exists("grid")); // lives in a section
+    EXPECT_FALSE(resources.resource_exists("anim")); // a section is no resource
     EXPECT_FALSE(resources.resource_exists("a/b"));
     try {
         resources.get_resource_type("anim");
@@ -117,8 +120,8 @@ TEST_F(ResourceWindowTest, FileNamesAreTakenFromTheDocumentsFolder)
 
     // An absolute path names its file too.
     const std::string dir = temp_dir("resources-absolute");
-    write_file(dir + "/r.xml", "<resources><texture name=\"t\" file=\"" +
-                                   fs::absolute(doc("white.png")).string() + "\"/></resources>");
+    write_file(dir + "/r.xml",
+               "<resources><texture name=\"t\" file=\"" + fs::absolute(doc("white.png")).string() + "\"/></resources>");
     CL_ResourceManager absolute(dir + "/r.xml");
     EXPECT_EQ(CL_Texture(gc, "t", &absolute).get_width(), 8);
 }
@@ -132,8 +135,8 @@ TEST_F(ResourceWindowTest, SpritesTexturesAndOutlinesOfOneFileShareIt)
     CL_Texture halves(gc, "halves", &resources);
     CL_Sprite sprite(gc, "sprites/halves", &resources);
     // Outlines of the same resources come from the decoded images the sprites use.
-    const auto outlines = CL_CollidableSprite::create_collision_outlines(gc, "anim/grid", &resources, 128,
-                                                                         accuracy_raw);
+    const auto outlines =
+        CL_CollidableSprite::create_collision_outlines(gc, "anim/grid", &resources, 128, accuracy_raw);
     ASSERT_EQ(outlines.size(), 5u);
     EXPECT_EQ(outlines[0].get_width(), 16);
     const auto halves_outlines =
@@ -177,9 +180,7 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
     auto sprite = [&](CL_ResourceManager& r, const std::string& id) {
         return [&r, &gc, id] { CL_Sprite s(gc, id, &r); };
     };
-    auto sample = [&](CL_ResourceManager& r, const std::string& id) {
-        return [&r, id] { CL_SoundBuffer s(id, &r); };
-    };
+    auto sample = [&](CL_ResourceManager& r, const std::string& id) { return [&r, id] { CL_SoundBuffer s(id, &r); }; };
     auto document = [](const std::string& path) { return [path] { CL_ResourceManager r(path); }; };
 
     struct Case {
@@ -192,7 +193,8 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
         {"folder as document", document(doc("sub")), {"sub"}},
         {"empty document", document(doc("empty.xml")), {"empty.xml"}},
         {"malformed XML", document(doc("malformed.xml")), {"malformed.xml", "line 4", "mismatch"}},
-        {"root not resources", document(doc("notresources.xml")),
+        {"root not resources",
+         document(doc("notresources.xml")),
          {"XML document is not a ClanLib resources document.", "notresources.xml"}},
         {"missing id", sprite(good, "nope"), {"Resource not found: nope"}},
         {"missing texture id", texture(good, "anim/nope"), {"Resource not found: anim/nope"}},
@@ -208,8 +210,7 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
         {"truncated image", texture(errors, "tex/truncated"), {"truncated.png"}},
         {"unknown extension", texture(errors, "tex/gif"), {"picture.gif", "gif"}},
         {"no frames", sprite(errors, "sprite/empty"), {"Sprite resource contained no frames!", "sprite/empty"}},
-        {"animation but no frames", sprite(errors, "sprite/only_animation"),
-         {"Sprite resource contained no frames!"}},
+        {"animation but no frames", sprite(errors, "sprite/only_animation"), {"Sprite resource contained no frames!"}},
         {"sprite image missing", sprite(errors, "sprite/missing_file"), {"no_such_file.png"}},
         {"grid outside its image", sprite(errors, "sprite/grid_outside"), {"sprite/grid_outside", "sheet.png"}},
         {"grid pos outside", sprite(errors, "sprite/grid_pos_outside"), {"sprite/grid_pos_outside", "outside"}},
@@ -218,12 +219,16 @@ TEST_F(ResourceWindowTest, BadInputThrowsNamingTheDocumentIdOrFile)
         {"no size", sprite(errors, "sprite/grid_no_size"), {"size"}},
         {"size not a pair", sprite(errors, "sprite/grid_bad_pair"), {"'16'"}},
         {"huge grid", sprite(errors, "sprite/grid_huge"), {"sprite/grid_huge", "outside"}},
-        {"spacing past the int range", sprite(errors, "sprite/grid_spacing_outside"),
+        {"spacing past the int range",
+         sprite(errors, "sprite/grid_spacing_outside"),
          {"sprite/grid_spacing_outside", "(2147483649,1)", "outside"}},
-        {"unused huge spacing", sprite(errors, "sprite/grid_unused_spacing"),
+        {"unused huge spacing",
+         sprite(errors, "sprite/grid_unused_spacing"),
          {"sprite/grid_unused_spacing", "the sprite has 2 frames so far"}},
         {"skip more than cells", sprite(errors, "sprite/grid_skip_too_many"), {"array_skipframes"}},
-        {"speed not a number", sprite(errors, "sprite/bad_speed"), {"errors.xml", "sprite/bad_speed", "'abc'", "speed"}},
+        {"speed not a number",
+         sprite(errors, "sprite/bad_speed"),
+         {"errors.xml", "sprite/bad_speed", "'abc'", "speed"}},
         {"negative speed", sprite(errors, "sprite/negative_speed"), {"'-5'"}},
         {"unknown direction", sprite(errors, "sprite/bad_direction"), {"sideways"}},
         {"unknown on_finish", sprite(errors, "sprite/bad_on_finish"), {"explode"}},

@@ -16,13 +16,24 @@ TEST(Signals, SlotsRunInConnectionOrderUntilDestroyed)
 {
     CL_Signal_v1<char> sig;
     std::string order;
-    CL_Slot a = sig.connect([&](char c) { order += 'a'; order += c; });
-    CL_Slot b = sig.connect([&](char c) { order += 'b'; order += c; });
-    CL_Slot c = sig.connect([&](char c) { order += 'c'; order += c; });
+    CL_Slot a = sig.connect([&](char c) {
+        order += 'a';
+        order += c;
+    });
+    CL_Slot b = sig.connect([&](char c) {
+        order += 'b';
+        order += c;
+    });
+    CL_Slot c = sig.connect([&](char c) {
+        order += 'c';
+        order += c;
+    });
     sig.invoke('1');
     b.destroy();
     sig.invoke('2');
-    { CL_Slot gone = std::move(c); }
+    {
+        CL_Slot gone = std::move(c);
+    }
     sig.invoke('3');
     EXPECT_EQ(order, "a1b1c1a2c2a3");
     EXPECT_EQ(sig.size(), 1u);

@@ -59,7 +59,7 @@ TEST_F(SoundBufferTest, SessionsOverlapAndOutliveTheirHandles)
         // More than the mixer's first channels: it must make room.
         for (int i = 0; i < 20; ++i) sessions.push_back(buffer.play());
         buffer.play(); // handle dropped at once
-    } // buffer dropped too
+    }                  // buffer dropped too
     EXPECT_EQ(cl_test::sound_play_count(), before + 21);
     for (const auto& session : sessions) EXPECT_TRUE(session.is_playing());
     const CL_SoundBuffer_Session last = sessions.back();

@@ -26,7 +26,8 @@ protected:
     }
     CL_Sprite sprite(const std::string& id) { return CL_Sprite(window.get_gc(), id, &resources); }
     // Paints the window black, draws, and reads the picture back.
-    template <typename Draw> CL_PixelBuffer picture(Draw draw)
+    template <typename Draw>
+    CL_PixelBuffer picture(Draw draw)
     {
         CL_GraphicContext& gc = window.get_gc();
         CL_Texture black(gc, solid_image(4, 4, 0x000000FF));
@@ -170,7 +171,7 @@ TEST_F(SpriteTest, QuarterTurnIsClockwiseAboutTheCentre)
     // Unturned it would cover (40..59, 40..49) about the centre (50, 45).
     const CL_PixelBuffer p = picture([&](CL_GraphicContext& gc) { s.draw(gc, 40, 40); });
     cl_test::save_png(p, temp_dir("sprite-turn") + "/turn.png");
-    EXPECT_EQ(pixel(p, 50, 37), red);  // the left half now points up
+    EXPECT_EQ(pixel(p, 50, 37), red); // the left half now points up
     EXPECT_EQ(pixel(p, 47, 44), red);
     EXPECT_EQ(pixel(p, 50, 53), blue);
     EXPECT_EQ(pixel(p, 52, 46), blue);

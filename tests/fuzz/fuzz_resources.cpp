@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             cl_detail::load_resource_document(text, "fuzz.xml", BRINDLEFALL_SOURCE_DIR "/tests/data/resources");
         for (const std::string& id : resources.get_resource_names()) {
             try {
-                if (resources.get_resource_type(id) == "sprite")
-                    cl_detail::load_sprite_frame_images(&resources, id);
+                if (resources.get_resource_type(id) == "sprite") cl_detail::load_sprite_frame_images(&resources, id);
             } catch (const CL_Exception&) {
             }
         }

@@ -160,8 +160,8 @@ TEST_F(BuildingTest, MissingDataOrAnUnknownTypeFailsTheConstructionNamingIt)
 {
     struct Case {
         int type;
-        std::string document;  // the resources the world offers
-        std::string folder;    // the working directory
+        std::string document; // the resources the world offers
+        std::string folder;   // the working directory
         std::string named;
     };
     const Case cases[] = {

@@ -74,11 +74,8 @@ TEST_F(KeysTest, KeyUpClearsTheHeldFlagAndSlowsTheAnimationInEveryState)
         bool clears_up, clears_left, clears_right;
     };
     const Case cases[] = {
-        {CL_KEY_UP, true, false, false},
-        {CL_KEY_LEFT, false, true, false},
-        {CL_KEY_RIGHT, false, false, true},
-        {CL_KEY_DOWN, false, false, false},
-        {CL_KEY_ESCAPE, false, false, false},
+        {CL_KEY_UP, true, false, false},    {CL_KEY_LEFT, false, true, false},    {CL_KEY_RIGHT, false, false, true},
+        {CL_KEY_DOWN, false, false, false}, {CL_KEY_ESCAPE, false, false, false},
     };
     for (int state : {state_ready, state_flying, state_won, state_lost})
         for (float budget : {1000.0f, 0.0f})
@@ -135,14 +132,16 @@ TEST_F(KeysTest, KeysReachTheHandlersThroughTheMessagePass)
 {
     // Two different arrows between two frames both count; the update after
     // them is the first to see them.
-    EXPECT_EQ(run_frames(3, [](int frame) {
-        if (frame == 1) {
-            cl_test::inject_key_down(CL_KEY_UP);
-            cl_test::inject_key_down(CL_KEY_RIGHT);
-            cl_test::inject_key_down(CL_KEY_RIGHT, true);
-        }
-        if (frame == 2) cl_test::inject_key_up(CL_KEY_RIGHT);
-    }), 3);
+    EXPECT_EQ(run_frames(3,
+                         [](int frame) {
+                             if (frame == 1) {
+                                 cl_test::inject_key_down(CL_KEY_UP);
+                                 cl_test::inject_key_down(CL_KEY_RIGHT);
+                                 cl_test::inject_key_down(CL_KEY_RIGHT, true);
+                             }
+                             if (frame == 2) cl_test::inject_key_up(CL_KEY_RIGHT);
+                         }),
+              3);
     EXPECT_EQ(game_state, state_flying);
     EXPECT_EQ(federpower, 997.0f);
     EXPECT_EQ(thrust_up, 1.0f);

@@ -21,9 +21,9 @@ namespace {
 
 constexpr int start_x = 30;
 constexpr int start_y = 622;
-constexpr int nest_left = 870;  // the owl's x must be greater
-constexpr int nest_top = 500;   // the owl's y must be greater
-constexpr int free_fall = 40;   // room below the owl at its start
+constexpr int nest_left = 870; // the owl's x must be greater
+constexpr int nest_top = 500;  // the owl's y must be greater
+constexpr int free_fall = 40;  // room below the owl at its start
 
 // The owl's frames as files, in the order "owl1" lists them.
 const char* const owl_frame_files[] = {"Gfx/owl_fly1.png", "Gfx/owl_fly2.png"};
@@ -39,10 +39,7 @@ struct Layer {
 struct Mask {
     int width = 0, height = 0;
     std::vector<bool> solid;
-    bool at(int x, int y) const
-    {
-        return x >= 0 && y >= 0 && x < width && y < height && solid[size_t(y) * width + x];
-    }
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && solid[size_t(y) * width + x]; }
 };
 
 Mask mask_of(const CL_PixelBuffer& image)
@@ -113,8 +110,8 @@ protected:
 TEST_F(Level, EveryResourceLoadsAsItsKind)
 {
     const std::vector<std::pair<std::string, std::string>> kinds = {
-        {"background", "texture"}, {"obstacle", "sprite"},  {"owl1", "sprite"},
-        {"owlsit", "sprite"},      {"owlxx", "sprite"},     {"Missile", "sprite"},
+        {"background", "texture"}, {"obstacle", "sprite"},   {"owl1", "sprite"},
+        {"owlsit", "sprite"},      {"owlxx", "sprite"},      {"Missile", "sprite"},
         {"Explosion", "sprite"},   {"MissileHit", "sample"}, {"helipad", "sprite"}};
     for (const auto& [id, kind] : kinds) EXPECT_EQ(resources.get_resource_type(id), kind) << id;
 

@@ -69,13 +69,15 @@ TEST_F(LoopTest, EveryStateRunsOneUpdateDrawFlipAndMessagePassPerFrame)
         int flips = 0;
         uint32_t previous = last_time;
         bool clock_read_each_frame = true;
-        EXPECT_EQ(run_frames(5, [&](int) {
-            ++flips;
-            // The update of this frame read the clock 10 ms after the last one.
-            clock_read_each_frame = clock_read_each_frame && last_time == previous + 10;
-            previous = last_time;
-            cl_test::inject_mouse_move(5, 5);
-        }), 5);
+        EXPECT_EQ(run_frames(5,
+                             [&](int) {
+                                 ++flips;
+                                 // The update of this frame read the clock 10 ms after the last one.
+                                 clock_read_each_frame = clock_read_each_frame && last_time == previous + 10;
+                                 previous = last_time;
+                                 cl_test::inject_mouse_move(5, 5);
+                             }),
+                  5);
         EXPECT_EQ(flips, 5);
         EXPECT_EQ(counter->draws, 5);
         EXPECT_TRUE(clock_read_each_frame);

@@ -138,11 +138,11 @@ TEST_F(MissileTest, StaysUpTo100PixelsOutsideTheScreenAndLeavesBeyond)
         bool stays;
     };
     const Case cases[] = {
-        {-100, 300, true},  {std::nextafter(-100.0f, -inf), 300, false},
-        {1124, 300, true},  {std::nextafter(1124.0f, inf), 300, false},
-        {300, -100, true},  {300, std::nextafter(-100.0f, -inf), false},
-        {300, 868, true},   {300, std::nextafter(868.0f, inf), false},
-        {-100, -100, true}, {1124, 868, true},
+        {-100, 300, true},   {std::nextafter(-100.0f, -inf), 300, false},
+        {1124, 300, true},   {std::nextafter(1124.0f, inf), 300, false},
+        {300, -100, true},   {300, std::nextafter(-100.0f, -inf), false},
+        {300, 868, true},    {300, std::nextafter(868.0f, inf), false},
+        {-100, -100, true},  {1124, 868, true},
         {-5000, 300, false}, {300, 5000, false},
     };
     for (const Case& c : cases) {
@@ -306,8 +306,8 @@ TEST_F(MissileTest, DestroyedOnceWhetherRemovedOrTornDown)
 TEST_F(MissileTest, MissingDataFailsTheConstructionNamingIt)
 {
     struct Case {
-        std::string document;  // the resources the world offers
-        std::string folder;    // the working directory
+        std::string document; // the resources the world offers
+        std::string folder;   // the working directory
         std::string named;
     };
     const Case cases[] = {

@@ -90,9 +90,11 @@ TEST_F(RulesTest, AnOwlStartingOnTheObstacleCrashesInTheFirstFlyingFrame)
     // Waiting a while in the ready state costs nothing.
     start(test_level("blocked_start"), 30);
     EXPECT_EQ(game_state, state_ready);
-    EXPECT_EQ(run_frames(2, [](int frame) {
-        if (frame == 1) cl_test::inject_key_down(CL_KEY_UP);
-    }), 2);
+    EXPECT_EQ(run_frames(2,
+                         [](int frame) {
+                             if (frame == 1) cl_test::inject_key_down(CL_KEY_UP);
+                         }),
+              2);
     EXPECT_EQ(game_state, state_lost);
     EXPECT_TRUE(world->owl->crashed);
     EXPECT_TRUE(world->owl->flying);

@@ -29,10 +29,8 @@ protected:
             auto [first, last] = by_frame.equal_range(frame);
             for (auto it = first; it != last; ++it)
                 for (int i = 0; i < it->second.times; ++i) {
-                    if (it->second.down)
-                        cl_test::inject_key_down(it->second.key, i > 0);
-                    else
-                        cl_test::inject_key_up(it->second.key);
+                    if (it->second.down) cl_test::inject_key_down(it->second.key, i > 0);
+                    else cl_test::inject_key_up(it->second.key);
                 }
             if (ended_at < 0 && (game_state == state_won || game_state == state_lost)) ended_at = frame;
             if (ended_at >= 0 && frame >= ended_at + 3) world->quit = true;

@@ -30,8 +30,8 @@ TEST_F(WorldTest, ConstructionLeavesTheOwlAtItsStartInTheReadyState)
     ASSERT_EQ(world->owl_outlines.size(), 2u);
     EXPECT_EQ(world->owl_outlines[0].get_translation(), CL_Pointf(30, 622));
     EXPECT_EQ(world->owl_outlines[1].get_translation(), CL_Pointf(30, 622));
-    for (double q : {world->fall_speed, world->gravity_step, world->time_delta, world->move_y, world->speed_x,
-                     world->move_x})
+    for (double q :
+         {world->fall_speed, world->gravity_step, world->time_delta, world->move_y, world->speed_x, world->move_x})
         EXPECT_EQ(q, 0.0);
     EXPECT_EQ(thrust_up + thrust_left + thrust_right, 0.0f);
     EXPECT_EQ(world->gc.get_width(), 1024);

@@ -17,9 +17,15 @@ std::string source_dir()
     return BRINDLEFALL_SOURCE_DIR;
 }
 
-std::string test_data(const std::string& relative) { return source_dir() + "/tests/data/" + relative; }
+std::string test_data(const std::string& relative)
+{
+    return source_dir() + "/tests/data/" + relative;
+}
 
-std::string game_data(const std::string& relative) { return source_dir() + "/data/" + relative; }
+std::string game_data(const std::string& relative)
+{
+    return source_dir() + "/data/" + relative;
+}
 
 namespace {
 // The folders temp_dir made, removed when the test process ends.
@@ -73,5 +79,11 @@ struct HeadlessDefaults {
 
 // Sanitizer settings for the test binaries; the runtimes ask for these at
 // start. The leak suppressions are tests/lsan.supp, built in.
-extern "C" const char* __lsan_default_suppressions() { return lsan_suppressions; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return lsan_suppressions;
+}
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
